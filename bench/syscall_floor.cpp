@@ -1,0 +1,50 @@
+// syscall_floor.cpp - the system calls of the last-callers page and nothing else: what its rows cannot go below.
+//
+// Per record one size query, one read of a record and three writes of fixed
+// bytes, as the page makes them; nothing is parsed, escaped or formatted.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+
+namespace {
+
+constexpr std::size_t CallerRecordSize = 279;
+
+// About as long as the three writes of a caller's row.
+const char FirstWrite[] = "<td  align=\"left\">1234</td><td  align=\"left\">Caller Name</td>";
+const char SecondWrite[] = "<td  align=\"left\">Somewhere, Some Place</td><td  align=\"left\">38400</td>";
+const char ThirdWrite[] = "<td  align=\"left\">3</td><td  align=\"center\">11/01/03</td></tr>\r\n";
+
+bool WriteAll(const char* bytes, std::size_t count)
+{
+    return ::write(STDOUT_FILENO, bytes, count) == static_cast<ssize_t>(count);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    int fd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 1;
+    unsigned char record[CallerRecordSize];
+    off_t position = 0;
+    for (;;) {
+        struct stat status;
+        if (::fstat(fd, &status) != 0 || position >= status.st_size)
+            break;
+        ssize_t got = ::read(fd, record, sizeof record);
+        if (got <= 0)
+            break;
+        position += got;
+        if (!WriteAll(FirstWrite, sizeof FirstWrite - 1) || !WriteAll(SecondWrite, sizeof SecondWrite - 1)
+            || !WriteAll(ThirdWrite, sizeof ThirdWrite - 1))
+            break;
+    }
+    ::close(fd);
+    return 0;
+}
