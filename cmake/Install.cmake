@@ -1,5 +1,5 @@
-# Install.cmake - puts the three programs into the sysop's CGI directory,
-# each with an example .cfg beside it:
+# Install.cmake - puts the programs (add_bbs_program) into the sysop's CGI
+# directory, each with its example .cfg, if it has one, beside it:
 #   cmake --install <build> --prefix /usr/lib/cgi-bin/bbs
 # A .cfg that is already there is the sysop's own and is never replaced.
 
@@ -9,10 +9,14 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX /usr/lib/cgi-bin/bbs CACHE PATH "CGI directory the programs are installed into" FORCE)
 endif()
 
-install(TARGETS tembrix quandelo 5morvane RUNTIME DESTINATION .)
+get_property(programs GLOBAL PROPERTY BBS_PROGRAMS)
+install(TARGETS ${programs} RUNTIME DESTINATION .)
 
-foreach(program tembrix quandelo 5morvane)
+foreach(program IN LISTS programs)
   set(example "${CMAKE_CURRENT_SOURCE_DIR}/examples/${program}.cfg")
+  if(NOT EXISTS "${example}")
+    continue()
+  endif()
   install(CODE "
     set(config \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program}.cfg\")
     if(EXISTS \"\${config}\")
