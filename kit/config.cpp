@@ -27,18 +27,25 @@ Text ProgramDirectory()
     ExitProgram(0);
 }
 
-void LoadConfig(const ProgramText& program)
+std::int32_t ReadConfigFile(const Text& path, int lines)
 {
     TextFile file;
-    OpenTextFile(file, ConcatText(ProgramDirectory(), program.configFileName));
-    if (TakeIoError() != 0)
-        AnswerMissingConfig(program.missingConfigMessage);
+    OpenTextFile(file, path);
+    if (std::int32_t error = TakeIoError(); error != 0)
+        return error;
 
     // Errors while reading are not looked at: a failed read leaves the
     // error pending, and the page that follows stays empty.
     BoardName = ReadLine(file);
     DataPath = ReadLine(file);
-    if (program.configLines >= 3)
+    if (lines >= 3)
         NodeLimit = ReadLine(file);
     CloseFile(file);
+    return 0;
+}
+
+void LoadConfig(const ProgramText& program)
+{
+    if (ReadConfigFile(ConcatText(ProgramDirectory(), program.configFileName), program.configLines) != 0)
+        AnswerMissingConfig(program.missingConfigMessage);
 }

@@ -1,6 +1,8 @@
 // config.h - the configuration file next to the executable.
 #pragma once
 
+#include <cstdint>
+
 #include "program.h"
 #include "text.h"
 
@@ -13,6 +15,11 @@ extern Text NodeLimit;
 // The executable's directory, up to and including its last separator;
 // empty when the path has none.
 Text ProgramDirectory();
+
+// Reads BoardName, DataPath and, when lines is 3 or more, NodeLimit from the
+// configuration file at path. Answers 0, or the error that kept the file
+// from opening (the values are then left as they were).
+std::int32_t ReadConfigFile(const Text& path, int lines);
 
 // Reads the program's configuration lines. When the file cannot be opened,
 // answers with an error response carrying the program's message and ends
