@@ -1,4 +1,4 @@
-// node_limit.h - the number that ends the node loop.
+// node_limit.h - the number that ends the node loop, and each node's file.
 #pragma once
 
 #include <cstdint>
@@ -9,3 +9,7 @@
 // a limit outside 0 to 255 would never end it: such a limit, like text that
 // is no number, counts as 0 and visits nodes 1 to 255 once.
 std::uint8_t NodeLoopLimit(const Text& nodeLimit);
+
+// DataPath + "chat" + the node's number + ".dat", cut at 255 characters as
+// every composed text is.
+Text NodeFilePath(const Text& dataPath, std::uint8_t node);

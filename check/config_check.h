@@ -1,0 +1,25 @@
+// config_check.h - a program's configuration read as the program reads it,
+// with what the program cannot see: line ends it does not know.
+#pragma once
+
+#include <cstdint>
+
+#include "text.h"
+
+struct ConfigReading {
+    std::int32_t openError = 0; // 0, or why the program cannot open it
+    Text boardName;
+    Text dataPath;
+    Text nodeLimit;
+    // The first line, as the program takes it, holds a CR that no LF
+    // follows: lines that end in a lone CR all run into BoardName.
+    bool loneCarriageReturn = false;
+};
+
+// Reads BoardName, DataPath and, when lines is 3, NodeLimit with the kit's
+// own reader, then looks at the first line's raw bytes. Leaves no I/O
+// error pending.
+ConfigReading ReadConfiguration(const Text& path, int lines);
+
+// The rule behind loneCarriageReturn, over the file's first bytes.
+bool FirstLineHasLoneCarriageReturn(const unsigned char* bytes, std::size_t count);
