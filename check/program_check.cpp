@@ -283,12 +283,12 @@ RecordFileCheck OpenAndScan(const Text& dataPath, const RecordLayout& layout)
     return check;
 }
 
-void ReportBeyondRoom(Context& context, const RecordFileCheck& check, const char* recordNoun)
+void ReportBeyondRoom(Context& context, const RecordFileCheck& check)
 {
     if (check.scan.beyondRoom == 0)
         return;
     Line line;
-    AddCount(line, check.scan.beyondRoom, recordNoun, recordNoun).Add(" of ").Add(check.scan.records).Add(" in ");
+    AddCount(line, check.scan.beyondRoom, "record", "records").Add(" of ").Add(check.scan.records).Add(" in ");
     AddPath(line, context, check.path).Add(" (the first is number ").Add(check.scan.firstBeyondRoom)
         .Add(") hold a length byte beyond its field's room: the text runs on into the fields after it and is cut"
              " at the record's end.");
@@ -334,7 +334,7 @@ void CheckRecordPage(Context& context, const RecordLayout& layout, const char* s
         AddPath(AddCount(status.Add("ok: "), rows, singular, plural).Add(" from "), context, check.path);
     }
     context.report.Status(status);
-    ReportBeyondRoom(context, check, "record");
+    ReportBeyondRoom(context, check);
 }
 
 // --- The nodes: chat1.dat, chat2.dat, ... -------------------------------------
@@ -534,7 +534,7 @@ bool CheckFeedList(Context& context, const RecordLayout& layout, const char* lis
             .Add(" bytes into a record: the feed leaves that partial record out.");
         context.report.Notice(line);
     }
-    ReportBeyondRoom(context, check, "record");
+    ReportBeyondRoom(context, check);
     return true;
 }
 

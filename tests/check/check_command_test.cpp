@@ -1,0 +1,165 @@
+// check_command_test.cpp - bbs-pages-check as a command: the healthy
+// board line by line, its usage, and that it changes nothing and ends on
+// any input.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <string>
+
+#include "check_setup.h"
+#include "expected_page.h"
+
+using namespace CheckFixture;
+
+namespace {
+
+std::vector<std::string> OutputLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = output.find('\n'); end != std::string::npos; end = output.find('\n', start)) {
+        lines.push_back(output.substr(start, end - start));
+        start = end + 1;
+    }
+    EXPECT_EQ(start, output.size()) << "the output's last line has no line end";
+    return lines;
+}
+
+// Every file under the directory with its bytes, mode and modification
+// time, to show that nothing changed.
+std::map<std::string, std::string> Snapshot(const fs::path& directory)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
+        struct stat status {};
+        ::lstat(entry.path().c_str(), &status);
+        std::string facts;
+        for (long long number : {static_cast<long long>(status.st_mode), static_cast<long long>(status.st_mtim.tv_sec),
+                 static_cast<long long>(status.st_mtim.tv_nsec)}) {
+            facts.append(std::to_string(number));
+            facts.push_back(' ');
+        }
+        if (entry.is_regular_file())
+            facts.append(PageFixture::ReadFile(entry.path()));
+        files[entry.path().string()] = facts;
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(BbsPagesCheck, HealthyBoardChecksClean)
+{
+    CheckSetup setup;
+    setup.InstallStandInFeed();
+    setup.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4"});
+    // Run from its own directory without DIR, as installed.
+    RunResult result = setup.RunCheck({});
+    ASSERT_TRUE(result.ExitedWith(0)) << PageFixture::Describe(result) << result.standardOutput;
+    EXPECT_EQ(result.standardError, "");
+    const std::vector<std::string> expected = {
+        "tembrix: ok: 3 callers from {data}/callers.dat",
+        "quandelo: ok: nodes 1 to 3 from {data}/chat1.dat on",
+        "5morvane: ok: 2 oneliners from {data}/oneliner.dat",
+        "bbs-status: ok: 3 callers, nodes 1 to 3, 2 oneliners",
+        "summary: {cgi}/: checked tembrix, quandelo, 5morvane, bbs-status; 0 problems, 0 notices; every page will"
+        " come out whole",
+    };
+    std::vector<std::string> lines = OutputLines(result.standardOutput);
+    ASSERT_EQ(lines.size(), expected.size()) << result.standardOutput;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], setup.Expand(expected[i]));
+
+    // And the pages agree: each is whole.
+    for (const BuiltProgram* program : PageFixture::AllPrograms) {
+        SCOPED_TRACE(program->name);
+        const int rows = program == &PageFixture::Morvane ? 2 : 3;
+        const std::string body = program == &PageFixture::Tembrix ? HealthyCallerRows(rows)
+            : program == &PageFixture::Quandelo                   ? HealthyNodeRows(rows)
+                                                                  : HealthyOnelinerRows(rows);
+        EXPECT_EQ(setup.RunPage(*program).standardOutput, PageFixture::WholePage(*program, "Test Board", body));
+    }
+}
+
+TEST(BbsPagesCheck, UsageErrorsExitWithTwo)
+{
+    CheckSetup setup;
+    fs::create_directory(setup.Root() / "empty");
+    fs::permissions(setup.Root() / "empty", fs::perms(0755));
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"unknown option", {"--frobnicate"}, "unknown option --frobnicate"},
+        {"directory that does not exist", {"{root}/nowhere"}, "{root}/nowhere: no such directory"},
+        {"a file, not a directory", {"{cgi}/tembrix.cfg"}, "{cgi}/tembrix.cfg: not a directory"},
+        {"directory without the programs", {"{root}/empty"}, "{root}/empty: holds none of"},
+        {"two directories", {"{cgi}", "{root}"}, "only one directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments;
+        for (const std::string& argument : c.arguments)
+            arguments.push_back(setup.Expand(argument));
+        RunResult result = setup.RunCheck(arguments);
+        EXPECT_TRUE(result.ExitedWith(2)) << PageFixture::Describe(result);
+        EXPECT_EQ(result.standardOutput, "");
+        EXPECT_NE(result.standardError.find(setup.Expand(c.says)), std::string::npos) << result.standardError;
+        EXPECT_NE(result.standardError.find("--help"), std::string::npos);
+    }
+
+    RunResult help = setup.RunCheck({"--help"});
+    EXPECT_TRUE(help.ExitedWith(0));
+    for (const char* part : {"usage: bbs-pages-check [DIR]", "sudo -u www-data", "Exit status: 0", "bbs-status"})
+        EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
+}
+
+TEST(BbsPagesCheck, ChangesNothing)
+{
+    CheckSetup setup;
+    setup.WriteData("callers.dat", HealthyCallers() + "partial");
+    fs::remove(setup.DataDirectory() / "chat2.dat");
+    const auto before = Snapshot(setup.Root());
+    RunResult result = setup.RunCheck({setup.CgiDirectory().string()});
+    EXPECT_TRUE(result.ExitedWith(1)) << PageFixture::Describe(result);
+    EXPECT_EQ(Snapshot(setup.Root()), before);
+}
+
+// FIFOs without a writer, devices, directories and random bytes where the
+// files should be: the check reports and ends, well inside the runner's
+// time limit.
+TEST(BbsPagesCheck, EndsOnStrangeFiles)
+{
+    CheckSetup setup;
+    std::mt19937 random(14);
+    std::string noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    PageFixture::WriteFile(setup.CgiDirectory() / "tembrix.cfg", noise);
+    fs::remove(setup.CgiDirectory() / "quandelo.cfg");
+    ASSERT_EQ(::mkfifo((setup.CgiDirectory() / "quandelo.cfg").c_str(), 0644), 0);
+    fs::remove(setup.DataDirectory() / "oneliner.dat");
+    fs::create_symlink("/dev/zero", setup.DataDirectory() / "oneliner.dat");
+    fs::remove(setup.DataDirectory() / "chat2.dat");
+    ASSERT_EQ(::mkfifo((setup.DataDirectory() / "chat2.dat").c_str(), 0644), 0);
+    fs::create_symlink("bbs-status.cfg", setup.CgiDirectory() / "bbs-status.cfg"); // a loop
+    for (int i = 0; i < 50; ++i)
+        PageFixture::WriteFile(setup.CgiDirectory() / ("stray" + std::to_string(i)), noise.substr(0, i * 7));
+
+    RunResult result = setup.RunCheck({setup.CgiDirectory().string()});
+    EXPECT_TRUE(result.ExitedWith(1)) << PageFixture::Describe(result) << result.standardOutput;
+    const std::string& output = result.standardOutput;
+    EXPECT_NE(output.find(setup.Expand("quandelo: problem: {cgi}/quandelo.cfg is not a regular file")),
+        std::string::npos) << output;
+    EXPECT_NE(output.find(setup.Expand("5morvane: problem: {data}/oneliner.dat is not a regular file")),
+        std::string::npos) << output;
+    EXPECT_NE(output.find(setup.Expand("bbs-status: problem: {cgi}/bbs-status.cfg cannot be opened")),
+        std::string::npos) << output;
+    EXPECT_NE(output.find("summary: "), std::string::npos);
+}
