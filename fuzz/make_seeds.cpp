@@ -115,6 +115,31 @@ void ConfigSeeds()
     Seed("config_reader", "refill-boundary", std::string(127, 'x') + "\r\n" + std::string(126, 'y') + "\r\r\n");
 }
 
+// The check's inputs: its configuration reading takes the config seeds;
+// its record scan a kind-and-block byte before the file.
+void CheckSeeds()
+{
+    Seed("check_config", "crlf", "My BBS\r\n/srv/bbs/data/\r\n5\r\n");
+    Seed("check_config", "cr-only", "My BBS\r/srv/bbs/data/\r5\r");
+    Seed("check_config", "cr-runs", "My BBS\r\r\n/srv/bbs/\r\rx\n");
+    Seed("check_config", "cr-at-the-cut", std::string(254, 'a') + "\rb\r\n");
+
+    Caller longName = SampleCaller(7);
+    longName.userName = StoredText("Name", 31);
+    std::string callers;
+    for (int i = 0; i < 5; ++i)
+        callers += EncodeCaller(SampleCaller(i));
+    Seed("record_scan", "callers-block-of-2", std::string(1, '\x04') + callers + EncodeCaller(longName) + "tail");
+    Oneliner words;
+    words.words = StoredText("said", 80);
+    words.handle = "Eve";
+    Seed("record_scan", "oneliners", std::string(1, '\x01') + EncodeOneliner(words) + EncodeOneliner(words));
+    Node node;
+    node.inUse = 1;
+    node.location = StoredText("Far away", 44);
+    Seed("record_scan", "node", std::string(1, '\x02') + EncodeNode(node));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,5 +153,6 @@ int main(int argc, char** argv)
     OnelinerSeeds();
     NodeSeeds();
     ConfigSeeds();
+    CheckSeeds();
     return 0;
 }
