@@ -66,8 +66,8 @@ TEST(BbsPagesCheck, HealthyBoardChecksClean)
         "quandelo: ok: nodes 1 to 3 from {data}/chat1.dat on",
         "5morvane: ok: 2 oneliners from {data}/oneliner.dat",
         "bbs-status: ok: 3 callers, nodes 1 to 3, 2 oneliners",
-        "summary: {cgi}/: checked tembrix, quandelo, 5morvane, bbs-status; 0 problems, 0 notices; every page will"
-        " come out whole",
+        std::string("summary: {cgi}/: checked tembrix, quandelo, 5morvane, bbs-status; 0 problems, 0 notices;")
+            + " every page will come out whole",
     };
     std::vector<std::string> lines = OutputLines(result.standardOutput);
     ASSERT_EQ(lines.size(), expected.size()) << result.standardOutput;
@@ -149,7 +149,7 @@ TEST(BbsPagesCheck, EndsOnStrangeFiles)
     fs::remove(setup.DataDirectory() / "chat2.dat");
     ASSERT_EQ(::mkfifo((setup.DataDirectory() / "chat2.dat").c_str(), 0644), 0);
     fs::create_symlink("bbs-status.cfg", setup.CgiDirectory() / "bbs-status.cfg"); // a loop
-    for (int i = 0; i < 50; ++i)
+    for (std::size_t i = 0; i < 50; ++i)
         PageFixture::WriteFile(setup.CgiDirectory() / ("stray" + std::to_string(i)), noise.substr(0, i * 7));
 
     RunResult result = setup.RunCheck({setup.CgiDirectory().string()});

@@ -118,6 +118,7 @@ std::string CheckSetup::Expand(std::string text) const
 void CheckSetup::WriteConfig(const std::string& configFileName, const std::vector<std::string>& lines) const
 {
     std::vector<std::string> expanded;
+    expanded.reserve(lines.size());
     for (const std::string& line : lines)
         expanded.push_back(Expand(line));
     PageFixture::WriteFile(CgiDirectory() / configFileName, PageFixture::ConfigText(expanded));
