@@ -14,7 +14,8 @@ node changes state and a oneliner is added. Ctrl-C stops it and cleans up.
 
   --port N           listen on port N
   --interval S       seconds between the live BBS's changes (default 5)
-  --check            fetch each page once, verify it, stop; exit status 0/1
+  --check            run bbs-pages-check on the CGI directory, fetch each page
+                     once, verify it, stop; exit status 0/1
   --screenshots DIR  save a screenshot of each page into DIR, stop
 EOF
 }
@@ -92,7 +93,7 @@ mkdir -m 755 "$work/log"
 build=${DEMO_BUILD_DIR:-$repo/build-demo}
 echo "Building the programs in $build ..."
 if ! { cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  && cmake --build "$build" -j "$(nproc)" --target tembrix quandelo 5morvane sample_bbs; } >"$work/build.log" 2>&1; then
+  && cmake --build "$build" -j "$(nproc)" --target tembrix quandelo 5morvane bbs-pages-check sample_bbs; } >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   echo "run.sh: the build failed" >&2
   exit 1
@@ -106,6 +107,21 @@ printf '%s\n%s\n' "$board" "$work/bbs/" >"$work/cgi-bin/tembrix.cfg"
 printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$((nodes + 1))" >"$work/cgi-bin/quandelo.cfg"
 printf '%s\n%s\n' "$board" "$work/bbs/" >"$work/cgi-bin/5morvane.cfg"
 cmake --install "$build" --prefix "$work/cgi-bin" >>"$work/build.log"
+
+# The sample BBS, before it goes live, must check clean: what the sysop's
+# own check says of it is what the pages will show.
+if [ "$mode" = check ]; then
+  check=("$work/cgi-bin/bbs-pages-check" "$work/cgi-bin")
+  # As the web server's account, which lighttpd takes when started as root.
+  [ "$(id -u)" -eq 0 ] && check=(runuser -u www-data -- "${check[@]}")
+  if "${check[@]}" >"$work/check.out" 2>&1; then
+    cat "$work/check.out"
+  else
+    cat "$work/check.out" >&2
+    echo "FAIL bbs-pages-check: the sample BBS does not check clean" >&2
+    exit 1
+  fi
+fi
 
 base="http://127.0.0.1:$port/cgi-bin/bbs"
 cat >"$work/www/index.html" <<EOF

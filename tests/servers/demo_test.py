@@ -73,6 +73,11 @@ class DemoTest(unittest.TestCase):
         self.assertEqual(code, 0, output)
         for program in ("tembrix", "quandelo", "5morvane"):
             self.assertRegex(output, rf"ok   {program}: HTTP/1.1 200 OK, text/html")
+        # The sysop's check of the healthy sample BBS: every page whole.
+        for program in ("tembrix", "quandelo", "5morvane"):
+            self.assertRegex(output, rf"(?m)^{program}: ok: ")
+        self.assertNotIn(": problem: ", output)
+        self.assertRegex(output, r"(?m)^summary: .*; 0 problems, 0 notices; every page will come out whole$")
 
     def test_ctrl_c_stops_the_server_and_the_live_bbs_and_cleans_up(self):
         port = free_port()

@@ -32,6 +32,14 @@ for program in tembrix quandelo 5morvane; do
 done
 expect "quandelo.cfg NodeLimit is a number" grep -qxE '[0-9]+' <(line_of 3 "$examples/quandelo.cfg")
 
+# The check comes along and, run without a directory, checks its own: the
+# examples name a data directory this machine does not have.
+expect "bbs-pages-check installed and executable" test -x "$cgi/bbs-pages-check"
+check_status=0
+"$cgi/bbs-pages-check" >"$scratch/check.out" 2>&1 || check_status=$?
+expect "bbs-pages-check finds the examples' data directory missing (exit 1)" test "$check_status" = 1
+expect "bbs-pages-check names it" grep -q "problem: DataPath's directory /srv/bbs/data/ does not exist" "$scratch/check.out"
+
 # The sysop's own configuration survives a reinstall; a missing one comes back.
 printf 'My Own BBS\n/srv/my-bbs/\n' >"$cgi/tembrix.cfg"
 rm "$cgi/quandelo.cfg"
