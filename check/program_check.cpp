@@ -418,12 +418,11 @@ Line& AddOpenEndedLimit(Line& line, const Text& nodeLimit, std::uint8_t limit, b
     return line.Add(limit == 1 ? " and then node 0; " : "; ");
 }
 
-void CheckNodes(Context& context, bool& nodesCut, Line& summary)
+NodeWalk CheckNodes(Context& context, Line& summary)
 {
     const std::uint8_t limit = NodeLoopLimit(context.config.nodeLimit);
     const bool feed = IsFeed(context);
     NodeWalk walk = WalkNodes(context.config.dataPath, limit);
-    nodesCut = walk.failed;
     if (!walk.failed) {
         AddNodeRange(summary, walk.shown, walk.lastShown);
     } else if (walk.shown == 0) {
@@ -483,19 +482,21 @@ void CheckNodes(Context& context, bool& nodesCut, Line& summary)
                  " cut at the record's end.");
         context.report.Notice(line);
     }
+    return walk;
 }
 
 void CheckNodePage(Context& context)
 {
-    bool cut = false;
     Line range;
-    CheckNodes(context, cut, range);
+    const NodeWalk walk = CheckNodes(context, range);
     Line status;
-    if (cut) {
+    if (walk.failed) {
         status.Add("cut short: ").Add(range.Bytes(), range.Size());
     } else {
         status.Add("ok: ").Add(range.Bytes(), range.Size()).Add(" from ");
-        AddPath(status, context, NodeFilePath(context.config.dataPath, 1)).Add(" on");
+        AddPath(status, context, NodeFilePath(context.config.dataPath, 1));
+        if (walk.shown > 1)
+            status.Add(" to chat").Add(walk.lastShown).Add(".dat");
     }
     context.report.Status(status);
 }
@@ -543,8 +544,7 @@ void CheckFeed(Context& context)
     Line lists;
     bool whole = CheckFeedList(context, CallersLayout, "callers", lists, "caller", "callers");
     lists.Add(", ");
-    bool nodesCut = false;
-    CheckNodes(context, nodesCut, lists);
+    const bool nodesCut = CheckNodes(context, lists).failed;
     lists.Add(", ");
     whole = CheckFeedList(context, OnelinersLayout, "oneliners", lists, "oneliner", "oneliners") && whole;
     Line status;

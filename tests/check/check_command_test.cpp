@@ -63,7 +63,7 @@ TEST(BbsPagesCheck, HealthyBoardChecksClean)
     EXPECT_EQ(result.standardError, "");
     const std::vector<std::string> expected = {
         "tembrix: ok: 3 callers from {data}/callers.dat",
-        "quandelo: ok: nodes 1 to 3 from {data}/chat1.dat on",
+        "quandelo: ok: nodes 1 to 3 from {data}/chat1.dat to chat3.dat",
         "5morvane: ok: 2 oneliners from {data}/oneliner.dat",
         "bbs-status: ok: 3 callers, nodes 1 to 3, 2 oneliners",
         std::string("summary: {cgi}/: checked tembrix, quandelo, 5morvane, bbs-status; 0 problems, 0 notices;")
