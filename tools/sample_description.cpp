@@ -127,7 +127,7 @@ static const char* ReadOneliner(const std::string& rest, std::vector<Oneliner>& 
 static bool ToCodePage437(const std::string& utf8, std::string& stored)
 {
     iconv_t converter = iconv_open("IBM437", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1))
+    if (reinterpret_cast<std::intptr_t>(converter) == -1)
         return false;
     std::string in = utf8;
     stored.assign(in.size(), '\0');

@@ -152,7 +152,7 @@ void DirectoryAsCallersFile(const ProgramSandbox& sandbox)
 std::string SystemCodePage437ToUtf8(const std::string& bytes)
 {
     iconv_t converter = iconv_open("UTF-8", "IBM437");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    if (reinterpret_cast<std::intptr_t>(converter) == -1) {
         ADD_FAILURE() << "iconv has no IBM437";
         return {};
     }
