@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 shift || true
-all=(config_reader last_callers node_status oneliners parse_number pipe_codes row_write)
+all=(config_reader last_callers node_status oneliners parse_number pipe_codes row_write status_feed)
 fuzzers=("$@")
 [ ${#fuzzers[@]} -gt 0 ] || fuzzers=("${all[@]}")
 build=${FUZZ_BUILD_DIR:-build-fuzz}
