@@ -30,7 +30,9 @@ public:
     void Flush();
 
 private:
-    void Put(char byte);
+    // Flushes first when fewer than count bytes are free.
+    void Reserve(std::size_t count);
+    void Append(const char* bytes, std::size_t count);
     void PutCharacter(std::uint32_t character);
 
     std::size_t size_ = 0;

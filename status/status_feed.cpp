@@ -1,7 +1,9 @@
 // status_feed.cpp - the BBS's state as one JSON document.
 #include "status_feed.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "caller_record.h"
 #include "code_page_437.h"
@@ -28,27 +30,38 @@ bool TookReadError()
     return TakeIoError() != 0;
 }
 
-bool OpenData(RecordFile& file, const char* name, std::size_t recordSize)
-{
-    OpenRecordFile(file, ConcatText(DataPath, name), recordSize);
-    return !TookReadError();
-}
-
-// True when a whole record was read; a record cut short ends the file.
-bool ReadWholeRecord(RecordFile& file, unsigned char* record)
-{
-    if (AtEndOfFile(file)) {
-        TakeIoError();
-        return false;
-    }
-    ReadRecord(file, record);
-    return !TookReadError();
-}
-
 void CloseData(RecordFile& file)
 {
     CloseFile(file);
     TakeIoError();
+}
+
+// Hands each whole record of DataPath + name to show, in file order, and
+// nothing of a record cut short at the end. The records are read a batch
+// at a time, one system call for many records; a read that comes up short
+// has met the file's end. A file that cannot be opened has no records.
+template <typename Record, typename Show>
+void ForEachWholeRecord(const char* name, Show show)
+{
+    constexpr std::size_t Batch = 64;
+    static unsigned char batch[Batch * Record::Size];
+    static Record record;
+    RecordFile file;
+    OpenRecordFile(file, ConcatText(DataPath, name), sizeof batch);
+    if (TookReadError())
+        return;
+    bool more = true;
+    while (more) {
+        const std::uint64_t before = file.position;
+        ReadRecord(file, batch);
+        more = !TookReadError();
+        const auto got = static_cast<std::size_t>(file.position - before);
+        for (std::size_t at = 0; at + Record::Size <= got && at + Record::Size <= sizeof batch; at += Record::Size) {
+            std::memcpy(record.bytes, batch + at, Record::Size);
+            show(record);
+        }
+    }
+    CloseData(file);
 }
 
 // Every text from a record loses its pipe colour codes, then is decoded.
@@ -101,28 +114,23 @@ void LoggedOn(std::uint32_t packed)
 void WriteCallers()
 {
     out.Raw("\"callers\":[");
-    RecordFile file;
-    if (OpenData(file, "callers.dat", CallerRecord::Size)) {
-        static CallerRecord record;
+    const char* separator = "\n";
+    ForEachWholeRecord<CallerRecord>("callers.dat", [&separator](const CallerRecord& record) {
         const auto& bytes = record.bytes;
-        const char* separator = "\n";
-        while (ReadWholeRecord(file, record.bytes)) {
-            out.Raw(separator).Raw("{\"callNumber\":");
-            out.Number(static_cast<std::int32_t>(FieldUint32(bytes, CallerRecord::CallNumberOffset)));
-            out.Raw(",\"userName\":");
-            RecordText(bytes, CallerRecord::UserNameOffset);
-            out.Raw(",\"location\":");
-            RecordText(bytes, CallerRecord::LocationOffset);
-            out.Raw(",\"baud\":");
-            RecordText(bytes, CallerRecord::BaudOffset);
-            out.Raw(",\"node\":").Number(bytes[CallerRecord::NodeOffset]);
-            out.Raw(",\"loggedOn\":");
-            LoggedOn(FieldUint32(bytes, CallerRecord::DateTimeOffset));
-            out.Raw("}");
-            separator = ",\n";
-        }
-        CloseData(file);
-    }
+        out.Raw(separator).Raw("{\"callNumber\":");
+        out.Number(static_cast<std::int32_t>(FieldUint32(bytes, CallerRecord::CallNumberOffset)));
+        out.Raw(",\"userName\":");
+        RecordText(bytes, CallerRecord::UserNameOffset);
+        out.Raw(",\"location\":");
+        RecordText(bytes, CallerRecord::LocationOffset);
+        out.Raw(",\"baud\":");
+        RecordText(bytes, CallerRecord::BaudOffset);
+        out.Raw(",\"node\":").Number(bytes[CallerRecord::NodeOffset]);
+        out.Raw(",\"loggedOn\":");
+        LoggedOn(FieldUint32(bytes, CallerRecord::DateTimeOffset));
+        out.Raw("}");
+        separator = ",\n";
+    });
     out.Raw("]");
 }
 
@@ -168,21 +176,15 @@ void WriteNodes()
 void WriteOneliners()
 {
     out.Raw("\"oneliners\":[");
-    RecordFile file;
-    if (OpenData(file, "oneliner.dat", OnelinerRecord::Size)) {
-        static OnelinerRecord record;
-        const auto& bytes = record.bytes;
-        const char* separator = "\n";
-        while (ReadWholeRecord(file, record.bytes)) {
-            out.Raw(separator).Raw("{\"handle\":");
-            RecordText(bytes, OnelinerRecord::HandleOffset);
-            out.Raw(",\"words\":");
-            RecordText(bytes, OnelinerRecord::WordsOffset);
-            out.Raw("}");
-            separator = ",\n";
-        }
-        CloseData(file);
-    }
+    const char* separator = "\n";
+    ForEachWholeRecord<OnelinerRecord>("oneliner.dat", [&separator](const OnelinerRecord& record) {
+        out.Raw(separator).Raw("{\"handle\":");
+        RecordText(record.bytes, OnelinerRecord::HandleOffset);
+        out.Raw(",\"words\":");
+        RecordText(record.bytes, OnelinerRecord::WordsOffset);
+        out.Raw("}");
+        separator = ",\n";
+    });
     out.Raw("]");
 }
 
