@@ -1,4 +1,4 @@
-// node_limit.cpp - the number that ends the node loop.
+// node_limit.cpp - the number that ends the node loop, and the nodes' files.
 #include "node_limit.h"
 
 std::uint8_t NodeLoopLimit(const Text& nodeLimit)
@@ -7,4 +7,9 @@ std::uint8_t NodeLoopLimit(const Text& nodeLimit)
     if (limit < 0 || limit > 255)
         return 0;
     return static_cast<std::uint8_t>(limit);
+}
+
+Text NodeFilePath(const Text& dataPath, std::uint8_t node)
+{
+    return ConcatText(ConcatText(ConcatText(dataPath, "chat"), NumberText(node)), ".dat");
 }

@@ -21,8 +21,7 @@ void WriteNodeStatusPage()
     std::uint8_t node = 1;
     do {
         RecordFile file;
-        OpenRecordFile(file, ConcatText(ConcatText(ConcatText(DataPath, "chat"), NumberText(node)), ".dat"),
-            NodeRecord::Size);
+        OpenRecordFile(file, NodeFilePath(DataPath, node), NodeRecord::Size);
         ReadRecord(file, record.bytes);
         // A failed open or a short read leaves the error pending, so a row
         // built from what the buffer holds then never reaches the page.

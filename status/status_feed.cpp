@@ -146,8 +146,7 @@ void WriteNodes()
     std::uint8_t node = 1;
     do {
         RecordFile file;
-        OpenRecordFile(file, ConcatText(ConcatText(ConcatText(DataPath, "chat"), NumberText(node)), ".dat"),
-            NodeRecord::Size);
+        OpenRecordFile(file, NodeFilePath(DataPath, node), NodeRecord::Size);
         if (TookReadError())
             break;
         ReadRecord(file, record.bytes);
