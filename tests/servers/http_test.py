@@ -143,14 +143,20 @@ def check_feed(site, server, checks):
     checks.expect("bbs-status feed", response.status == 200 and response.media_type() == "application/json"
                   and response.body == own and isinstance(document, dict)
                   and document.get("board") == BOARD_NAME and len(document.get("callers", [])) > 0, response)
-    with moved_away(os.path.join(site.cgi_dir, FEED + ".cfg")):
-        response = fetch(server.port, FEED)
-    try:
-        error = json.loads(response.body.decode("utf-8")).get("error", "")
-    except (ValueError, AttributeError):
-        error = ""
-    checks.expect("bbs-status without bbs-status.cfg", response.status == 500
-                  and response.media_type() == "application/json" and "bbs-status.cfg" in error, response)
+    config = os.path.join(site.cgi_dir, FEED + ".cfg")
+    cases = [("bbs-status without bbs-status.cfg", moved_away)]
+    if as_root():
+        # The servers run as www-data: a .cfg it may not read counts as missing.
+        cases.append(("bbs-status with bbs-status.cfg unreadable", unreadable))
+    for case, change in cases:
+        with change(config):
+            response = fetch(server.port, FEED)
+        try:
+            error = json.loads(response.body.decode("utf-8")).get("error", "")
+        except (ValueError, AttributeError):
+            error = ""
+        checks.expect(case, response.status == 500 and response.media_type() == "application/json"
+                      and "bbs-status.cfg" in error, response)
 
 
 def main():
