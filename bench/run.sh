@@ -15,7 +15,7 @@ bash tools/ensure-packages.sh "the benchmark" cmake g++ make hyperfine valgrind 
 
 say() { echo "bench: $*" >&2; }
 
-programs=(tembrix quandelo 5morvane)
+programs=(tembrix quandelo 5morvane bbs-status)
 sizes=(1000 10000 100000 1000000)
 
 # The programs as a web server runs them, and the same sources linked
@@ -42,7 +42,7 @@ make_board() { # directory callers program-directory
     cp "$3/$program" "$dir/"
   done
   printf 'Bench BBS\r\n%s/\r\n' "$dir" | tee "$dir/tembrix.cfg" > "$dir/5morvane.cfg"
-  printf 'Bench BBS\r\n%s/\r\n9\r\n' "$dir" > "$dir/quandelo.cfg"
+  printf 'Bench BBS\r\n%s/\r\n9\r\n' "$dir" | tee "$dir/quandelo.cfg" > "$dir/bbs-status.cfg"
 }
 
 say "making the boards"
@@ -82,7 +82,8 @@ measure() { # name rounds runs warmup command...
 
 load_before=$(cut -d ' ' -f 1 /proc/loadavg)
 say "timing one request of each program"
-measure start 10 300 30 "$do_nothing" "$sample/tembrix" "$sample/quandelo" "$sample/5morvane" "$floor $sample/callers.dat"
+measure start 10 300 30 "$do_nothing" "$sample/tembrix" "$sample/quandelo" "$sample/5morvane" "$sample/bbs-status" \
+  "$floor $sample/callers.dat"
 
 for size in "${sizes[@]}"; do
   say "timing $size callers"

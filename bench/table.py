@@ -11,11 +11,11 @@ FLOOR_LIMIT = 1.3  # the 100,000-record page, against the system-call floor
 FLOOR_SIZE = 100000
 LINEAR_SPREAD = 1.2  # largest over smallest CPU time per row, 10,000 records and more
 RSS_LIMIT_KIB = 1024
-PROGRAMS = ["tembrix", "quandelo", "5morvane"]
+PROGRAMS = ["tembrix", "quandelo", "5morvane", "bbs-status"]
 
 
 def command_name(command):
-    """tembrix, quandelo, 5morvane, do_nothing or syscall_floor."""
+    """tembrix, quandelo, 5morvane, bbs-status, do_nothing or syscall_floor."""
     return os.path.basename(command.split()[0])
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# run.sh - the demo: a live sample BBS whose three pages lighttpd serves as
-# CGI on 127.0.0.1 until Ctrl-C.
+# run.sh - the demo: a live sample BBS whose three pages and JSON feed
+# lighttpd serves as CGI on 127.0.0.1 until Ctrl-C, with the live page as
+# its start page.
 set -euo pipefail
 
 usage() {
@@ -8,8 +9,8 @@ usage() {
 usage: bash demo/run.sh [--port N] [--interval SECONDS] [--check | --screenshots DIR]
 
 Builds the programs, writes the sample BBS into a temporary directory,
-serves its three pages with lighttpd on 127.0.0.1 (port 8080 unless told
-otherwise) and keeps the BBS live: every few seconds a caller logs on, a
+serves its three pages, its JSON feed and the live page built on it with
+lighttpd on 127.0.0.1 (port 8080 unless told otherwise) and keeps the BBS live: every few seconds a caller logs on, a
 node changes state and a oneliner is added. Ctrl-C stops it and cleans up.
 
   --port N           listen on port N
@@ -93,7 +94,7 @@ mkdir -m 755 "$work/log"
 build=${DEMO_BUILD_DIR:-$repo/build-demo}
 echo "Building the programs in $build ..."
 if ! { cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  && cmake --build "$build" -j "$(nproc)" --target tembrix quandelo 5morvane bbs-pages-check sample_bbs; } >"$work/build.log" 2>&1; then
+  && cmake --build "$build" -j "$(nproc)" --target tembrix quandelo 5morvane bbs-pages-check bbs-status sample_bbs; } >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   echo "run.sh: the build failed" >&2
   exit 1
@@ -106,6 +107,7 @@ nodes=$(grep -c '^node[[:space:]]' "$description")
 printf '%s\n%s\n' "$board" "$work/bbs/" >"$work/cgi-bin/tembrix.cfg"
 printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$((nodes + 1))" >"$work/cgi-bin/quandelo.cfg"
 printf '%s\n%s\n' "$board" "$work/bbs/" >"$work/cgi-bin/5morvane.cfg"
+printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$((nodes + 1))" >"$work/cgi-bin/bbs-status.cfg"
 cmake --install "$build" --prefix "$work/cgi-bin" >>"$work/build.log"
 
 # The sample BBS, before it goes live, must check clean: what the sysop's
@@ -124,17 +126,8 @@ if [ "$mode" = check ]; then
 fi
 
 base="http://127.0.0.1:$port/cgi-bin/bbs"
-cat >"$work/www/index.html" <<EOF
-<!DOCTYPE html>
-<html><head><title>$board</title></head><body>
-<h1>$board</h1>
-<ul>
-<li><a href="/cgi-bin/bbs/tembrix">Last callers</a></li>
-<li><a href="/cgi-bin/bbs/quandelo">Node status</a></li>
-<li><a href="/cgi-bin/bbs/5morvane">Oneliners</a></li>
-</ul>
-</body></html>
-EOF
+# The start page: the live page, which links the three classic pages.
+cp "$repo/examples/live.html" "$work/www/index.html"
 chmod -R a+rX "$work/www" "$work/cgi-bin"
 
 sed -e "s#@RUN_DIR@#$work#g" -e "s#@CGI_DIR@#$work/cgi-bin#g" -e "s#@PORT@#$port#g" \
@@ -174,6 +167,12 @@ if [ "$mode" = screenshots ]; then
       "$base/${page%%:*}" >/dev/null 2>&1
     echo "saved $shots/${page#*:}.png"
   done
+  # The live page fetches its feed after loading: a little time for that.
+  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync --hide-scrollbars \
+    --user-data-dir="$profile" --window-size=1000,1250 --virtual-time-budget=5000 \
+    --screenshot="$shots/live-page.png" "http://127.0.0.1:$port/" >/dev/null 2>&1
+  echo "saved $shots/live-page.png"
   exit 0
 fi
 
@@ -186,9 +185,11 @@ live_pid=$!
 
 echo
 echo "$board is on the air. Its pages:"
+echo "  Live page:     http://127.0.0.1:$port/"
 echo "  Last callers:  $base/tembrix"
 echo "  Node status:   $base/quandelo"
 echo "  Oneliners:     $base/5morvane"
+echo "  JSON feed:     $base/bbs-status"
 echo "Its data files are in $work/bbs"
 echo
 
@@ -198,7 +199,8 @@ if [ "$mode" = check ]; then
   first_caller=$(awk -F';' '/^caller[ \t]/ { sub(/^[ \t]+/, "", $2); sub(/[ \t]+$/, "", $2); print $2; exit }' "$description")
   first_handle=$(awk -F';' '/^oneliner[ \t]/ { sub(/^oneliner[ \t]+/, "", $1); sub(/[ \t]+$/, "", $1); print $1; exit }' "$description")
   failures=0
-  for page in "tembrix:$first_caller" "quandelo:Waiting for call" "5morvane:$first_handle"; do
+  for page in "tembrix:$first_caller" "quandelo:Waiting for call" "5morvane:$first_handle" \
+    "bbs-status:$first_caller"; do
     program=${page%%:*}
     row=${page#*:}
     if ! curl --silent --show-error --max-time 20 --noproxy '*' --dump-header "$work/headers" \
@@ -211,7 +213,9 @@ if [ "$mode" = check ]; then
     type=$(grep -i '^content-type:' "$work/headers" | tr -d '\r' | head -n 1)
     problem=
     [[ $status == HTTP/*" 200"* ]] || problem="status: $status"
-    [[ ${type,,} == "content-type: text/html"* ]] || problem="${problem:+$problem; }${type:-no content type}"
+    media=text/html
+    [ "$program" = bbs-status ] && media=application/json
+    [[ ${type,,} == "content-type: $media"* ]] || problem="${problem:+$problem; }${type:-no content type}"
     grep -qF "$board" "$work/body" || problem="${problem:+$problem; }no board name"
     grep -qF "$row" "$work/body" || problem="${problem:+$problem; }no row with \"$row\""
     if [ -n "$problem" ]; then
@@ -221,6 +225,14 @@ if [ "$mode" = check ]; then
       echo "ok   $program: $status, ${type#*: }, \"$board\", \"$row\""
     fi
   done
+  # The start page is the live page, which reads the feed.
+  if curl --silent --show-error --fail --max-time 20 --noproxy '*' --output "$work/body" \
+    "http://127.0.0.1:$port/" && grep -qF 'data-feed="/cgi-bin/bbs/bbs-status"' "$work/body"; then
+    echo "ok   start page: the live page"
+  else
+    echo "FAIL start page: not the live page" >&2
+    failures=$((failures + 1))
+  fi
   [ "$failures" -eq 0 ] && exit 0
   cat "$work/log/"* >&2
   exit 1

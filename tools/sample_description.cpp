@@ -1,6 +1,8 @@
 // sample_description.cpp - reads the sample BBS's text description.
 #include "sample_description.h"
 
+#include <iconv.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +122,25 @@ static const char* ReadOneliner(const std::string& rest, std::vector<Oneliner>& 
     return nullptr;
 }
 
+// The description is UTF-8; the BBS stores its text in code page 437, one
+// byte a character. False when a character has no place in code page 437.
+static bool ToCodePage437(const std::string& utf8, std::string& stored)
+{
+    iconv_t converter = iconv_open("IBM437", "UTF-8");
+    if (reinterpret_cast<std::intptr_t>(converter) == -1)
+        return false;
+    std::string in = utf8;
+    stored.assign(in.size(), '\0');
+    char* inAt = in.data();
+    char* outAt = stored.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = stored.size();
+    bool converted = iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    stored.resize(stored.size() - outLeft);
+    return converted;
+}
+
 static const char* ReadLine(const std::string& line, SampleBbs& bbs)
 {
     std::size_t split = line.find_first_of(" \t");
@@ -155,7 +176,11 @@ bool ReadSampleDescription(const std::string& path, SampleBbs& bbs, std::string&
         std::string content = Trimmed(line);
         if (content.empty() || content[0] == '#')
             continue;
-        if (const char* fault = ReadLine(content, bbs)) {
+        std::string stored;
+        const char* fault = ToCodePage437(content, stored)
+            ? ReadLine(stored, bbs)
+            : "a character that code page 437 lacks, or text that is not UTF-8 (the BBS stores code page 437)";
+        if (fault != nullptr) {
             error = path + ":" + std::to_string(lineNumber) + ": " + fault;
             return false;
         }

@@ -73,6 +73,8 @@ class DemoTest(unittest.TestCase):
         self.assertEqual(code, 0, output)
         for program in ("tembrix", "quandelo", "5morvane"):
             self.assertRegex(output, rf"ok   {program}: HTTP/1.1 200 OK, text/html")
+        self.assertRegex(output, r"ok   bbs-status: HTTP/1.1 200 OK, application/json")
+        self.assertIn("ok   start page: the live page", output)
         # The sysop's check of the healthy sample BBS: every page whole.
         for program in ("tembrix", "quandelo", "5morvane"):
             self.assertRegex(output, rf"(?m)^{program}: ok: ")

@@ -4,10 +4,11 @@ each page arrives whole, and a missing .cfg or data file gets the answer
 recorded here for that server (docs/web-servers.md, troubleshooting)."""
 
 import contextlib
+import json
 import os
 import sys
 
-from serving import PROGRAMS, SERVERS, Site, as_root, arguments, fetch, page_body, require
+from serving import BOARD_NAME, FEED, PROGRAMS, SERVERS, Site, as_root, arguments, fetch, page_body, require
 
 MISSING_CONFIG_MESSAGES = {
     "tembrix": b"Oh Crap!! VORPA.CFG not found!!!\r\n",
@@ -129,6 +130,35 @@ def check_missing_data(site, server, checks):
                   and response.body == own and own.count(b"</TR>\r\n") == 2 and b"</table>" not in own, response)
 
 
+def check_feed(site, server, checks):
+    """The JSON feed: 200, application/json, a body that parses, and the
+    same document as the program's own answer; a missing .cfg is a 500
+    with a JSON error."""
+    response = fetch(server.port, FEED)
+    own = page_body(site.run_direct(FEED))
+    try:
+        document = json.loads(response.body.decode("utf-8"))
+    except ValueError:
+        document = None
+    checks.expect("bbs-status feed", response.status == 200 and response.media_type() == "application/json"
+                  and response.body == own and isinstance(document, dict)
+                  and document.get("board") == BOARD_NAME and len(document.get("callers", [])) > 0, response)
+    config = os.path.join(site.cgi_dir, FEED + ".cfg")
+    cases = [("bbs-status without bbs-status.cfg", moved_away)]
+    if as_root():
+        # The servers run as www-data: a .cfg it may not read counts as missing.
+        cases.append(("bbs-status with bbs-status.cfg unreadable", unreadable))
+    for case, change in cases:
+        with change(config):
+            response = fetch(server.port, FEED)
+        try:
+            error = json.loads(response.body.decode("utf-8")).get("error", "")
+        except (ValueError, AttributeError):
+            error = ""
+        checks.expect(case, response.status == 500 and response.media_type() == "application/json"
+                      and "bbs-status.cfg" in error, response)
+
+
 def main():
     options = arguments(lambda parser: parser.add_argument("--server", required=True, choices=SERVERS))
     commands, start = SERVERS[options.server]
@@ -141,6 +171,7 @@ def main():
             check_missing_configs(site, server, checks)
             check_configs_stay_private(site, server, checks)
             check_missing_data(site, server, checks)
+            check_feed(site, server, checks)
             if checks.failures:
                 print(server.logs())
     finally:

@@ -24,13 +24,14 @@ install_into() {
 
 cgi=$scratch/cgi-bin
 install_into "$cgi"
-for program in tembrix quandelo 5morvane; do
+for program in tembrix quandelo 5morvane bbs-status; do
   expect "$program installed and executable" test -x "$cgi/$program"
   expect "$program.cfg is the example" cmp -s "$examples/$program.cfg" "$cgi/$program.cfg"
   expect "$program.cfg readable by all, executable by none" test "$(stat -c %a "$cgi/$program.cfg")" = 644
   expect "$program.cfg DataPath ends with /" data_path_ends_with_slash "$examples/$program.cfg"
 done
 expect "quandelo.cfg NodeLimit is a number" grep -qxE '[0-9]+' <(line_of 3 "$examples/quandelo.cfg")
+expect "bbs-status.cfg NodeLimit is a number" grep -qxE '[0-9]+' <(line_of 3 "$examples/bbs-status.cfg")
 
 # The check comes along and, run without a directory, checks its own: the
 # examples name a data directory this machine does not have.

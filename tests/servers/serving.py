@@ -14,6 +14,8 @@ import tempfile
 import time
 
 PROGRAMS = ("tembrix", "quandelo", "5morvane")
+# The JSON feed of the same state; installed beside the pages.
+FEED = "bbs-status"
 BOARD_NAME = "Harbour Lights BBS"
 URL_PATH = "/cgi-bin/bbs/"
 # The account the servers take on when the tests run as root, as Debian's
@@ -66,7 +68,7 @@ class Site:
     """A temporary directory holding the programs with their .cfg files, the
     sample BBS's data and the servers' own files:
 
-        cgi-bin/   tembrix, quandelo, 5morvane and their .cfg
+        cgi-bin/   tembrix, quandelo, 5morvane, bbs-status and their .cfg
         bbs/       callers.dat, chat<N>.dat, oneliner.dat
         www/       an empty document root
         log/ run/  server logs, sockets, pid files
@@ -87,7 +89,7 @@ class Site:
         else:
             self.mkdir("log")
             self.mkdir("run")
-        for program in PROGRAMS:
+        for program in PROGRAMS + (FEED,):
             shutil.copy2(os.path.join(options.programs, program), self.cgi_dir)
         self.write_configs()
         subprocess.run([options.sample_bbs, "write", SAMPLE_DESCRIPTION, self.data_dir], check=True, timeout=30)
@@ -104,6 +106,7 @@ class Site:
             "tembrix": [BOARD_NAME, data_path],
             "quandelo": [BOARD_NAME, data_path, str(node_count() + 1)],
             "5morvane": [BOARD_NAME, data_path],
+            FEED: [BOARD_NAME, data_path, str(node_count() + 1)],
         }
         for program, values in lines.items():
             self.write(os.path.join(self.cgi_dir, program + ".cfg"), "".join(v + "\r\n" for v in values))

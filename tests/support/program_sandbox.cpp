@@ -13,6 +13,7 @@ const BuiltProgram Tembrix = {"tembrix", TEMBRIX_PATH, "tembrix.cfg"};
 const BuiltProgram Quandelo = {"quandelo", QUANDELO_PATH, "quandelo.cfg"};
 const BuiltProgram Morvane = {"5morvane", MORVANE_PATH, "5morvane.cfg"};
 const BuiltProgram* const AllPrograms[3] = {&Tembrix, &Quandelo, &Morvane};
+const BuiltProgram BbsStatus = {"bbs-status", BBS_STATUS_PATH, "bbs-status.cfg"};
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {

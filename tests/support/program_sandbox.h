@@ -22,6 +22,7 @@ extern const BuiltProgram Tembrix;  // last callers, callers.dat
 extern const BuiltProgram Quandelo; // node status, chat<N>.dat
 extern const BuiltProgram Morvane;  // oneliners, oneliner.dat
 extern const BuiltProgram* const AllPrograms[3];
+extern const BuiltProgram BbsStatus; // the JSON feed of all three
 
 // Writes bytes to path exactly, creating or replacing the file.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

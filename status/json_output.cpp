@@ -1,0 +1,193 @@
+// json_output.cpp - composing and escaping the JSON document.
+#include "json_output.h"
+
+#include <array>
+#include <cstring>
+
+#include "code_page_437.h"
+#include "io.h"
+
+namespace {
+
+// One character as it stands in a JSON string: its escape, or its UTF-8.
+struct Encoded {
+    std::uint8_t length = 0;
+    char bytes[7] = {};
+};
+
+constexpr Encoded Escape(const char* text)
+{
+    Encoded encoded;
+    while (text[encoded.length] != '\0') {
+        encoded.bytes[encoded.length] = text[encoded.length];
+        ++encoded.length;
+    }
+    return encoded;
+}
+
+constexpr Encoded Encode(std::uint32_t character)
+{
+    constexpr char hex[] = "0123456789abcdef";
+    switch (character) {
+    case '"':
+        return Escape("\\\"");
+    case '\\':
+        return Escape("\\\\");
+    case '\b':
+        return Escape("\\b");
+    case '\f':
+        return Escape("\\f");
+    case '\n':
+        return Escape("\\n");
+    case '\r':
+        return Escape("\\r");
+    case '\t':
+        return Escape("\\t");
+    default:
+        break;
+    }
+    Encoded encoded;
+    // Markup characters, and the C0 and C1 control characters with DEL.
+    if (character < 0x20 || character == '<' || character == '>' || character == '&'
+        || (character >= 0x7F && character <= 0x9F)) {
+        encoded = Escape("\\u00..");
+        encoded.bytes[4] = hex[character >> 4];
+        encoded.bytes[5] = hex[character & 0xFu];
+    } else if (character < 0x80) {
+        encoded.bytes[encoded.length++] = static_cast<char>(character);
+    } else if (character < 0x800) {
+        encoded.bytes[encoded.length++] = static_cast<char>(0xC0u | (character >> 6));
+        encoded.bytes[encoded.length++] = static_cast<char>(0x80u | (character & 0x3Fu));
+    } else if (character < 0x10000) {
+        encoded.bytes[encoded.length++] = static_cast<char>(0xE0u | (character >> 12));
+        encoded.bytes[encoded.length++] = static_cast<char>(0x80u | ((character >> 6) & 0x3Fu));
+        encoded.bytes[encoded.length++] = static_cast<char>(0x80u | (character & 0x3Fu));
+    } else {
+        encoded.bytes[encoded.length++] = static_cast<char>(0xF0u | (character >> 18));
+        encoded.bytes[encoded.length++] = static_cast<char>(0x80u | ((character >> 12) & 0x3Fu));
+        encoded.bytes[encoded.length++] = static_cast<char>(0x80u | ((character >> 6) & 0x3Fu));
+        encoded.bytes[encoded.length++] = static_cast<char>(0x80u | (character & 0x3Fu));
+    }
+    return encoded;
+}
+
+// Every stored byte as the feed writes it, worked out by the compiler.
+constexpr std::array<Encoded, 256> MakeCodePage437Table()
+{
+    std::array<Encoded, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte)
+        table[byte] = Encode(CodePage437Character(static_cast<unsigned char>(byte)));
+    return table;
+}
+
+constexpr std::array<Encoded, 256> CodePage437Json = MakeCodePage437Table();
+
+// The most one character of a string takes: an escape \u00XX.
+constexpr std::size_t LongestEncoding = 6;
+
+} // namespace
+
+void JsonOutput::Flush()
+{
+    WriteText(bytes_, size_);
+    size_ = 0;
+    if (IoErrorPending())
+        ExitProgram(0);
+}
+
+void JsonOutput::Reserve(std::size_t count)
+{
+    if (sizeof bytes_ - size_ < count)
+        Flush();
+}
+
+void JsonOutput::Append(const char* bytes, std::size_t count)
+{
+    // Anything longer than the buffer goes in pieces.
+    while (count > 0) {
+        if (size_ == sizeof bytes_)
+            Flush();
+        std::size_t taken = count < sizeof bytes_ - size_ ? count : sizeof bytes_ - size_;
+        std::memcpy(bytes_ + size_, bytes, taken);
+        size_ += taken;
+        bytes += taken;
+        count -= taken;
+    }
+}
+
+void JsonOutput::PutCharacter(std::uint32_t character)
+{
+    Encoded encoded = Encode(character);
+    Append(encoded.bytes, encoded.length);
+}
+
+JsonOutput& JsonOutput::Raw(const char* literal)
+{
+    Append(literal, std::strlen(literal));
+    return *this;
+}
+
+JsonOutput& JsonOutput::Number(std::int64_t value)
+{
+    char digits[20];
+    std::size_t count = 0;
+    // Negative values are taken apart as negative, so the most negative
+    // value needs no special case.
+    std::int64_t rest = value;
+    do {
+        std::int64_t digit = rest % 10;
+        digits[sizeof digits - 1 - count++] = static_cast<char>('0' + (digit < 0 ? -digit : digit));
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        Append("-", 1);
+    Append(digits + sizeof digits - count, count);
+    return *this;
+}
+
+JsonOutput& JsonOutput::String(const char* ascii)
+{
+    Append("\"", 1);
+    for (const char* at = ascii; *at != '\0'; ++at)
+        PutCharacter(static_cast<unsigned char>(*at));
+    Append("\"", 1);
+    return *this;
+}
+
+JsonOutput& JsonOutput::CodePage437String(const Text& text)
+{
+    // A text is at most 255 characters: room for all of it at once, then
+    // each byte's encoding copied from the table.
+    Reserve(2 + LongestEncoding * text.length);
+    char* at = bytes_ + size_;
+    *at++ = '"';
+    for (int i = 0; i < text.length; ++i) {
+        const Encoded& encoded = CodePage437Json[static_cast<unsigned char>(text.chars[i])];
+        std::memcpy(at, encoded.bytes, LongestEncoding);
+        at += encoded.length;
+    }
+    *at++ = '"';
+    size_ = static_cast<std::size_t>(at - bytes_);
+    return *this;
+}
+
+JsonOutput& JsonOutput::SysopString(const Text& text)
+{
+    if (!IsValidUtf8(text.chars, text.length))
+        return CodePage437String(text);
+    Append("\"", 1);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.chars);
+    int at = 0;
+    while (at < text.length) {
+        // Valid UTF-8: the lead byte tells the length of its sequence.
+        unsigned char lead = bytes[at];
+        int following = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        std::uint32_t character = following == 0 ? lead : lead & (0x3Fu >> following);
+        for (int i = 1; i <= following; ++i)
+            character = (character << 6) | (bytes[at + i] & 0x3Fu);
+        PutCharacter(character);
+        at += following + 1;
+    }
+    Append("\"", 1);
+    return *this;
+}

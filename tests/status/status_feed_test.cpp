@@ -1,0 +1,398 @@
+// status_feed_test.cpp - bbs-status end to end: the BBS's files as one JSON
+// document, read back with a real JSON parser.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "bbs_records.h"
+#include "page_case.h"
+
+using namespace PageFixture;
+using nlohmann::json;
+
+namespace {
+
+const std::string JsonHeader = "Content-Type: application/json; charset=utf-8\r\n\r\n";
+const std::string ErrorHeader = "Status: 500 Internal Server Error\r\n" + JsonHeader;
+
+json CallerJson(std::int64_t callNumber, const std::string& userName, const std::string& location,
+    const std::string& baud, int node, const json& loggedOn)
+{
+    return {{"callNumber", callNumber}, {"userName", userName}, {"location", location}, {"baud", baud},
+        {"node", node}, {"loggedOn", loggedOn}};
+}
+
+json WaitingJson(int node)
+{
+    return {{"node", node}, {"inUse", false}};
+}
+
+json ActiveJson(int node, const std::string& handle, const std::string& location, const std::string& activity)
+{
+    return {{"node", node}, {"inUse", true}, {"handle", handle}, {"location", location}, {"activity", activity}};
+}
+
+json OnelinerJson(const std::string& handle, const std::string& words)
+{
+    return {{"handle", handle}, {"words", words}};
+}
+
+DataFile NodeFile(int node, const Node& record)
+{
+    return {"chat" + std::to_string(node) + ".dat", EncodeNode(record)};
+}
+
+DataFile CallersFile(const std::vector<Caller>& callers, const std::string& tail = "")
+{
+    std::string bytes;
+    for (const Caller& caller : callers)
+        bytes += EncodeCaller(caller);
+    return {"callers.dat", bytes + tail};
+}
+
+DataFile OnelinersFile(const std::vector<Oneliner>& oneliners, const std::string& tail = "")
+{
+    std::string bytes;
+    for (const Oneliner& oneliner : oneliners)
+        bytes += EncodeOneliner(oneliner);
+    return {"oneliner.dat", bytes + tail};
+}
+
+// A case: the files and configuration, and the document the feed must be.
+// The node limit defaults to 2 and no chat1.dat, so "nodes" is empty.
+struct FeedCase {
+    const char* name = "";
+    std::string board = "Test Board";
+    std::vector<DataFile> files = {};
+    std::string nodeLimit = "2";
+    void (*setUp)(const ProgramSandbox&) = nullptr;
+    json expectedBoard = "Test Board";
+    json callers = json::array();
+    json nodes = json::array();
+    json oneliners = json::array();
+};
+
+// The response as a web server would take it: exit 0, nothing on stderr,
+// the header, and a body that is one JSON document. No < anywhere, so the
+// document can stand inside a script element.
+json RunFeed(const ProgramSandbox& sandbox, const std::string& header)
+{
+    RunResult result = sandbox.Run();
+    EXPECT_TRUE(result.ExitedWith(0)) << Describe(result);
+    EXPECT_EQ(result.standardError, "");
+    const std::string& out = result.standardOutput;
+    EXPECT_EQ(out.find('<'), std::string::npos) << out;
+    if (out.compare(0, header.size(), header) != 0) {
+        ADD_FAILURE() << "header missing:\n" << out;
+        return nullptr;
+    }
+    // parse() also rejects text that is not valid UTF-8.
+    return json::parse(out.substr(header.size()), nullptr, false);
+}
+
+void RunFeedCase(const FeedCase& c)
+{
+    SCOPED_TRACE(c.name);
+    ProgramSandbox sandbox(BbsStatus);
+    sandbox.WriteConfig({c.board, Expand("{dir}/", sandbox), c.nodeLimit});
+    for (const DataFile& file : c.files)
+        sandbox.WriteData(file.first, file.second);
+    if (c.setUp != nullptr)
+        c.setUp(sandbox);
+    json expected = {{"board", c.expectedBoard}, {"callers", c.callers}, {"nodes", c.nodes},
+        {"oneliners", c.oneliners}};
+    EXPECT_EQ(RunFeed(sandbox, JsonHeader), expected);
+}
+
+// Every third node, node 0 included, has a caller on it; the others wait.
+Node BusyBoardNode(int node)
+{
+    std::string n = std::to_string(node);
+    if (node % 3 != 0)
+        return {};
+    return {1, "Handle " + n, "Activity " + n, "Location " + n};
+}
+
+json BusyBoardJson(int node)
+{
+    std::string n = std::to_string(node);
+    return node % 3 != 0 ? WaitingJson(node) : ActiveJson(node, "Handle " + n, "Location " + n, "Activity " + n);
+}
+
+void WriteBusyBoard(const ProgramSandbox& sandbox)
+{
+    for (int node = 0; node <= 255; ++node) {
+        DataFile file = NodeFile(node, BusyBoardNode(node));
+        sandbox.WriteData(file.first, file.second);
+    }
+}
+
+json BusyBoardNodes(int first, int last)
+{
+    json nodes = json::array();
+    for (int node = first; node <= last; ++node)
+        nodes.push_back(BusyBoardJson(node));
+    return nodes;
+}
+
+void DirectoryAsCallersFile(const ProgramSandbox& sandbox)
+{
+    std::filesystem::create_directory(sandbox.Directory() / "callers.dat");
+}
+
+// The system's own code page 437 converter, for the expected text of all
+// 128 upper bytes.
+std::string SystemCodePage437ToUtf8(const std::string& bytes)
+{
+    iconv_t converter = iconv_open("UTF-8", "IBM437");
+    if (reinterpret_cast<std::intptr_t>(converter) == -1) {
+        ADD_FAILURE() << "iconv has no IBM437";
+        return {};
+    }
+    std::string in = bytes;
+    std::string out(bytes.size() * 4, '\0');
+    char* inAt = in.data();
+    char* outAt = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    std::size_t converted = iconv(converter, &inAt, &inLeft, &outAt, &outLeft);
+    iconv_close(converter);
+    EXPECT_NE(converted, static_cast<std::size_t>(-1));
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string UpperBytes(int first, int last)
+{
+    std::string bytes;
+    for (int byte = first; byte <= last; ++byte)
+        bytes += static_cast<char>(byte);
+    return bytes;
+}
+
+std::string DamagedBaud()
+{
+    std::string baud = "B";
+    baud.append(5 + 4, '\0');
+    baud += '\x01';
+    baud += "\u00A0\u00A0\u00A0\u00A0";
+    baud.append(175, '\0');
+    return baud;
+}
+
+} // namespace
+
+TEST(StatusFeed, TextDecodedFromCodePage437)
+{
+    const FeedCase cases[] = {
+        {.name = "accented letters and box drawing in every text field",
+            .files = {CallersFile({{"J\x81rgen", "K\x94ln", "\xC9\xCD\xBB", PackDateTime(2024, 3, 14, 21, 7), 1, 7}}),
+                NodeFile(1, {1, "Fran\x87oise", "\xB0\xB1\xB2\xDB Stra\xE1" "e", "M\x81nchen"}),
+                OnelinersFile({{"\xDA\xC4\xC4\xBF \xE0\xE1\xE3 \xF1\xF8 \x9C", "Ren\x82" "e"}})},
+            .nodeLimit = "2",
+            .callers = {CallerJson(7, "Jürgen", "Köln", "╔═╗", 1, "2024-03-14T21:07:00")},
+            .nodes = {ActiveJson(1, "Françoise", "München", "░▒▓█ Straße")},
+            .oneliners = {OnelinerJson("Renée", "┌──┐ αßπ ±° £")}},
+        {.name = "all 128 upper bytes, as the system's converter has them",
+            .files = {OnelinersFile({{UpperBytes(0x80, 0xBF), UpperBytes(0xC0, 0xDD)}, {UpperBytes(0xDE, 0xFF), ""}})},
+            .oneliners = {OnelinerJson(SystemCodePage437ToUtf8(UpperBytes(0xC0, 0xDD)),
+                              SystemCodePage437ToUtf8(UpperBytes(0x80, 0xBF))),
+                OnelinerJson("", SystemCodePage437ToUtf8(UpperBytes(0xDE, 0xFF)))}},
+        {.name = "a board name in UTF-8 stays as it is",
+            .board = "Caf\xC3\xA9 \xE2\x94\x80 Nord",
+            .expectedBoard = "Café ─ Nord"},
+        {.name = "a board name that is no UTF-8 is code page 437",
+            .board = "Caf\x82 \xC4 Nord",
+            .expectedBoard = "Café ─ Nord"},
+        {.name = "an overlong UTF-8 form is no UTF-8",
+            .board = "\xC0\xBC",
+            .expectedBoard = "└╝"},
+    };
+    for (const FeedCase& c : cases)
+        RunFeedCase(c);
+}
+
+TEST(StatusFeed, PipeCodesMarkupAndControlBytes)
+{
+    const std::string control = std::string("A\0B", 3) + "\x01\x07\x08\t\n\x0B\x0C\r\x1B\x1F\x7F" + "Z";
+    const FeedCase cases[] = {
+        {.name = "pipe codes leave every text field, before decoding",
+            .files = {CallersFile({{"|09Ann|15", "|1|23Oslo|3", "|07|08", 0, 2, 1}}),
+                NodeFile(1, {1, "|14Bo", "|01Chat|0", "|00Lund"}),
+                OnelinersFile({{"\x81|\x94" "1x |ab", "|12Cy"}})},
+            .callers = {CallerJson(1, "Ann", "|1Oslo|3", "", 2, nullptr)},
+            .nodes = {ActiveJson(1, "Bo", "Lund", "Chat|0")},
+            .oneliners = {OnelinerJson("Cy", "üx |ab")}},
+        {.name = "markup characters, quotes and backslashes are text",
+            .board = "<b>Board</b> & \"Co\"",
+            .files = {CallersFile({{"<script>alert(1)</script>", "a & b > c", "\"\\", 0, 1, 2}}),
+                NodeFile(1, {1, "</script>", "<!--", "&amp;"}),
+                OnelinersFile({{"<img src=x onerror=alert(1)>", "<b>"}})},
+            .expectedBoard = "<b>Board</b> & \"Co\"",
+            .callers = {CallerJson(2, "<script>alert(1)</script>", "a & b > c", "\"\\", 1, nullptr)},
+            .nodes = {ActiveJson(1, "</script>", "&amp;", "<!--")},
+            .oneliners = {OnelinerJson("<b>", "<img src=x onerror=alert(1)>")}},
+        {.name = "NUL and other control bytes",
+            .board = "Tab\there",
+            .files = {CallersFile({{control, control, "\x00\x01", 0, 1, 3}}),
+                OnelinersFile({{control, "\x7F"}})},
+            .expectedBoard = "Tab\there",
+            .callers = {CallerJson(3, control, control, "", 1, nullptr)},
+            .oneliners = {OnelinerJson("\x7F", control)}},
+    };
+    for (const FeedCase& c : cases)
+        RunFeedCase(c);
+}
+
+TEST(StatusFeed, LengthBytesBeyondTheirRoom)
+{
+    // A name whose length byte says 255 runs on through the fields after
+    // it, up to 255 of the record's bytes.
+    const Caller damaged = {{"Name", 255}, "Place", "2400", 0, 1, 7};
+    const std::string record = EncodeCaller(damaged);
+    const FeedCase cases[] = {
+        {.name = "a caller's name of 255",
+            .files = {CallersFile({damaged})},
+            .callers = {CallerJson(7, record.substr(1, 255), "Place", "2400", 1, nullptr)}},
+        {.name = "words of 90 run into the handle's length byte and the handle",
+            .files = {OnelinersFile({{{std::string(80, 'w'), 90}, "Bob"}})},
+            .oneliners = {OnelinerJson("Bob", std::string(79, 'w') + "\x03" "Bob" + std::string(7, '\0'))}},
+        {.name = "a node's location of 200 stops at the record's end (43 bytes)",
+            .files = {NodeFile(1, {1, "H", "A", {"L\x81", 200}})},
+            .nodes = {ActiveJson(1, "H", "Lü" + std::string(41, '\0'), "A")}},
+        // The baud's room, the zero date, node 1, call number -1 (four
+        // bytes 0xFF, code page 437's no-break space), then zeros.
+        {.name = "a baud of 255 stops at the record's end (190 bytes)",
+            .files = {CallersFile({{"N", "P", {"B", 255}, 0, 1, -1}})},
+            .callers = {CallerJson(-1, "N", "P", DamagedBaud(), 1, nullptr)}},
+    };
+    for (const FeedCase& c : cases)
+        RunFeedCase(c);
+}
+
+TEST(StatusFeed, DatesAndCallNumbers)
+{
+    struct DateCase {
+        const char* name;
+        std::uint32_t packed;
+        json loggedOn;
+    };
+    const DateCase dates[] = {
+        {"the zero date", 0, nullptr},
+        {"all ones", 0xFFFFFFFFu, nullptr},
+        {"29 Feb 2024, leap year", PackDateTime(2024, 2, 29, 23, 59, 58), "2024-02-29T23:59:58"},
+        {"29 Feb 2000, leap year", PackDateTime(2000, 2, 29), "2000-02-29T00:00:00"},
+        {"29 February 2023", PackDateTime(2023, 2, 29, 12), nullptr},
+        {"29 Feb 2100, no leap year", PackDateTime(2100, 2, 29), nullptr},
+        {"31 April", PackDateTime(2001, 4, 31), nullptr},
+        {"month 13", PackDateTime(2001, 13, 1), nullptr},
+        {"day 0", PackDateTime(2001, 1, 0), nullptr},
+        {"hour 24", PackDateTime(2001, 1, 1, 24), nullptr},
+        {"minute 60", PackDateTime(2001, 1, 1, 0, 60), nullptr},
+        {"seconds 60", PackDateTime(2001, 1, 1, 0, 0, 60), nullptr},
+        {"the first moment", PackDateTime(1980, 1, 1), "1980-01-01T00:00:00"},
+        {"the last moment", PackDateTime(2107, 12, 31, 23, 59, 58), "2107-12-31T23:59:58"},
+    };
+    std::vector<Caller> callers;
+    json expected = json::array();
+    for (const DateCase& d : dates) {
+        callers.push_back({d.name, "", "", d.packed, 1, 1});
+        expected.push_back(CallerJson(1, d.name, "", "", 1, d.loggedOn));
+    }
+    const std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    RunFeedCase({.name = "dates", .files = {CallersFile(callers)}, .callers = expected});
+    RunFeedCase({.name = "extreme call numbers and nodes",
+        .files = {CallersFile({{"a", "", "", 0, 0, least}, {"b", "", "", 0, 255, most}, {"c", "", "", 0, 1, 0}})},
+        .callers = {CallerJson(least, "a", "", "", 0, nullptr), CallerJson(most, "b", "", "", 255, nullptr),
+            CallerJson(0, "c", "", "", 1, nullptr)}});
+}
+
+TEST(StatusFeed, NodesAsTheNodePageVisitsThem)
+{
+    const json allNodes = BusyBoardNodes(1, 255);
+    json allThenZero = allNodes;
+    allThenZero.push_back(BusyBoardJson(0));
+    const FeedCase cases[] = {
+        {.name = "0: nodes 1 to 255", .nodeLimit = "0", .setUp = WriteBusyBoard, .nodes = allNodes},
+        {.name = "1: nodes 1 to 255, then node 0", .nodeLimit = "1", .setUp = WriteBusyBoard, .nodes = allThenZero},
+        {.name = "2: node 1", .nodeLimit = "2", .setUp = WriteBusyBoard, .nodes = BusyBoardNodes(1, 1)},
+        {.name = "5: nodes 1 to 4", .nodeLimit = "5", .setUp = WriteBusyBoard, .nodes = BusyBoardNodes(1, 4)},
+        {.name = "255: nodes 1 to 254", .nodeLimit = "255", .setUp = WriteBusyBoard, .nodes = BusyBoardNodes(1, 254)},
+        {.name = "256 counts as 0", .nodeLimit = "256", .setUp = WriteBusyBoard, .nodes = allNodes},
+        {.name = "-1 counts as 0", .nodeLimit = "-1", .setUp = WriteBusyBoard, .nodes = allNodes},
+        {.name = "text counts as 0", .nodeLimit = "five", .setUp = WriteBusyBoard, .nodes = allNodes},
+        {.name = "empty counts as 0", .nodeLimit = "", .setUp = WriteBusyBoard, .nodes = allNodes},
+        {.name = "chat3.dat missing: nodes 1 and 2",
+            .files = {NodeFile(1, {}), NodeFile(2, {}), NodeFile(4, {})},
+            .nodeLimit = "5",
+            .nodes = {WaitingJson(1), WaitingJson(2)}},
+        {.name = "chat2.dat shorter than a record: node 1",
+            .files = {NodeFile(1, {}), {"chat2.dat", EncodeNode({1, "Al", "Chat", "Rome"}).substr(0, 116)},
+                NodeFile(3, {})},
+            .nodeLimit = "5",
+            .nodes = {WaitingJson(1)}},
+        {.name = "a waiting node hides what its record still holds; any other in-use byte is in use",
+            .files = {NodeFile(1, {0, "Gone", "Left", "Away"}), NodeFile(2, {2, "Two", "Chat", "Here"}),
+                {"chat3.dat", EncodeNode({255, "Max", "Doors", "There"}) + "more bytes after the record"}},
+            .nodeLimit = "4",
+            .nodes = {WaitingJson(1), ActiveJson(2, "Two", "Here", "Chat"), ActiveJson(3, "Max", "There", "Doors")}},
+    };
+    for (const FeedCase& c : cases)
+        RunFeedCase(c);
+}
+
+TEST(StatusFeed, EmptyMissingAndPartialDataFiles)
+{
+    const Caller ann = {"Ann", "Oslo", "2400", 0, 1, 1};
+    const Caller bob = {"Bob", "Rome", "9600", 0, 2, 2};
+    const Oneliner hello = {"hello", "Ann"};
+    const FeedCase cases[] = {
+        {.name = "no data files at all"},
+        {.name = "empty files", .files = {{"callers.dat", ""}, {"oneliner.dat", ""}, {"chat1.dat", ""}}},
+        {.name = "a trailing partial record is left out",
+            .files = {CallersFile({ann, bob}, EncodeCaller(ann).substr(0, 278)),
+                OnelinersFile({hello}, "x"), NodeFile(1, {})},
+            .callers = {CallerJson(1, "Ann", "Oslo", "2400", 1, nullptr), CallerJson(2, "Bob", "Rome", "9600", 2, nullptr)},
+            .nodes = {WaitingJson(1)},
+            .oneliners = {OnelinerJson("Ann", "hello")}},
+        {.name = "only a partial record",
+            .files = {{"callers.dat", EncodeCaller(ann).substr(0, 100)}, {"oneliner.dat", "partial"}}},
+        {.name = "callers.dat is a directory; the others still show",
+            .files = {OnelinersFile({hello}), NodeFile(1, {})},
+            .setUp = DirectoryAsCallersFile,
+            .nodes = {WaitingJson(1)},
+            .oneliners = {OnelinerJson("Ann", "hello")}},
+    };
+    for (const FeedCase& c : cases)
+        RunFeedCase(c);
+}
+
+TEST(StatusFeed, MissingConfigurationIsAnErrorNamingTheFile)
+{
+    ProgramSandbox sandbox(BbsStatus);
+    sandbox.WriteData("callers.dat", EncodeCaller({"Ann", "Oslo", "2400", 0, 1, 1}));
+    json body = RunFeed(sandbox, ErrorHeader);
+    ASSERT_TRUE(body.is_object()) << body;
+    ASSERT_TRUE(body.contains("error") && body["error"].is_string()) << body;
+    EXPECT_NE(body["error"].get<std::string>().find("bbs-status.cfg"), std::string::npos) << body;
+    EXPECT_FALSE(body.contains("callers"));
+}
+
+TEST(StatusFeed, UnreadableConfigurationIsAnError)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    ProgramSandbox sandbox(BbsStatus);
+    sandbox.WriteConfig({"Board", sandbox.DataPrefix(), "2"});
+    std::filesystem::permissions(sandbox.Directory() / "bbs-status.cfg", std::filesystem::perms::none);
+    json body = RunFeed(sandbox, ErrorHeader);
+    EXPECT_TRUE(body.is_object() && body.contains("error")) << body;
+}
