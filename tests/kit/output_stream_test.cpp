@@ -85,7 +85,7 @@ TEST_F(OutputStream, ClosedStreamSets105AndWritesNothing)
 
 TEST_F(OutputStream, ReaderGoneSetsTheErrorWithoutKillingTheProgram)
 {
-    ChildResult child = RunInChild([] {
+    RunResult child = RunFunction([] {
         int broken[2];
         if (::pipe(broken) != 0)
             return 2;
@@ -97,9 +97,7 @@ TEST_F(OutputStream, ReaderGoneSetsTheErrorWithoutKillingTheProgram)
         WriteText("nor this");
         return TakeIoError() == EPIPE ? 0 : 4;
     });
-    EXPECT_EQ(child.signal, 0);
-    EXPECT_TRUE(child.exited);
-    EXPECT_EQ(child.exitCode, 0);
+    EXPECT_TRUE(child.ExitedWith(0)) << Describe(child);
 }
 
 TEST_F(OutputStream, FullNonBlockingPipeIsWaitedOn)
@@ -153,15 +151,14 @@ TEST(ExitProgram, PendingErrorLeavesNoTraceAndTheCodeStands)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChildResult child = RunInChild([&c]() -> int {
+        RunResult child = RunFunction([&c]() -> int {
             TakeIoError();
             WriteText("written");
             SetIoError(c.pending);
             WriteLine("held back");
             ExitProgram(c.code);
         });
-        EXPECT_TRUE(child.exited);
-        EXPECT_EQ(child.exitCode, c.code);
+        EXPECT_TRUE(child.ExitedWith(c.code)) << Describe(child);
         EXPECT_EQ(child.standardOutput, c.pending == 0 ? "writtenheld back\r\n" : "written");
         EXPECT_EQ(child.standardError, "");
     }

@@ -32,14 +32,6 @@ std::string Bytes(const RowWrite& row)
     return std::string(row.Bytes(), row.Size());
 }
 
-std::string Repeat(const std::string& text, std::size_t times)
-{
-    std::string result;
-    for (std::size_t i = 0; i < times; ++i)
-        result += text;
-    return result;
-}
-
 TEST(RowWrite, EscapesFieldsAndCutsByStoredCharacters)
 {
     struct Case {
