@@ -82,6 +82,16 @@ TEST(RowWrite, EachWriteOfALineHasItsOwnCut)
             RowWrite().Markup(FromStd(long300)).NextWrite().Markup(FromStd(long300)).NextWrite().Field(
                 FromStd(std::string(300, '&'))),
             std::string(510, 'n') + Repeat("&amp;", 255)},
+        {"three writes of quotes fill the whole buffer; what follows is cut",
+            RowWrite()
+                .Field(FromStd(std::string(255, '"')))
+                .NextWrite()
+                .Field(FromStd(std::string(255, '"')))
+                .NextWrite()
+                .Field(FromStd(std::string(255, '"')))
+                .NextWrite()
+                .Field("\""),
+            Repeat("&quot;", 3 * 255)},
         {"past the third write the cut goes on",
             RowWrite().Markup("a").NextWrite().Markup("b").NextWrite().Markup(FromStd(std::string(254, 'c'))).NextWrite()
                 .Markup("dd"),
