@@ -82,8 +82,8 @@ void ExpectRows(const BuiltProgram& program, const RunResult& result, const std:
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const ExpectedRow& row = rows[r];
         if (r >= lines.size() || Cells(lines[r]).empty()) {
-            ADD_FAILURE() << row.record << ": no row for it (a record size other than the file's own ends the "
-                          << "reading early or shifts every field)";
+            ADD_FAILURE() << row.record << ": no row for it (the record size read is not the file's: "
+                          << "the last whole record came up short)";
             continue;
         }
         const std::vector<std::string> cells = Cells(lines[r]);
@@ -147,7 +147,7 @@ TEST(RecordLayout, CallersDat)
                 {"Baud (offset 88, room 7)", "28800"},
                 {"Node (offset 99, 1 byte)", "42"},
                 {"DateTime (offset 95, 4 bytes)", "08/15/04"}}},
-        {"callers.dat record 2 (at byte 279)",
+        {"callers.dat record 2 (bytes 279 to 557, records of 279 bytes)",
             {{"CallNumber (offset 100, 4 bytes)", "-90210"},
                 {"UserName (offset 0, room 31)", "Wanda"},
                 {"Location (offset 31, room 57)", "Tromso"},
@@ -187,12 +187,12 @@ TEST(RecordLayout, ChatDat)
     ASSERT_EQ(active.size(), 117u);
 
     const std::vector<ExpectedRow> rows = {
-        {"chat1.dat (117 bytes, a caller on the node)",
+        {"chat1.dat (one record of 117 bytes, a caller on the node)",
             {{"the node number", "1"},
                 {"Handle (offset 1, room 31)", "Kato"},
                 {"Location (offset 73, room 44)", "Quebec"},
                 {"Activity (offset 32, room 41)", "Reading mail"}}},
-        {"chat2.dat (117 bytes, InUse 0 at offset 0)",
+        {"chat2.dat (one record of 117 bytes, InUse 0 at offset 0)",
             {{"the node number", "2 "}, {"Handle", " N/A "}, {"Location", " N/A "}, {"Activity", " Waiting for call "}}},
     };
     const std::string wholeRows =
@@ -222,7 +222,7 @@ TEST(RecordLayout, OnelinerDat)
     const std::vector<ExpectedRow> rows = {
         {"oneliner.dat record 1",
             {{"Handle (offset 80, room 31)", "Nadia"}, {"Words (offset 0, room 80)", "Keep the lights on"}}},
-        {"oneliner.dat record 2 (at byte 111)",
+        {"oneliner.dat record 2 (bytes 111 to 221, records of 111 bytes)",
             {{"Handle (offset 80, room 31)", "Olaf"}, {"Words (offset 0, room 80)", "See you all"}}},
     };
     const std::string wholeRows = R"(<td  align="left">Nadia</td><td  align="left">Keep the lights on</td></TR>)"
