@@ -127,9 +127,11 @@ static constexpr std::size_t LongestEscape()
     for (int c = 0; c < 256; ++c) {
         const char* entity = Entity(static_cast<char>(c));
         std::size_t length = 1;
-        if (entity != nullptr)
-            for (length = 0; entity[length] != '\0'; ++length) {
-            }
+        if (entity != nullptr) {
+            length = 0;
+            while (entity[length] != '\0')
+                ++length;
+        }
         longest = length > longest ? length : longest;
     }
     return longest;

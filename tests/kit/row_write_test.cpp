@@ -91,7 +91,7 @@ TEST(RowWrite, EachWriteOfALineHasItsOwnCut)
                 .Field(FromStd(std::string(255, '"')))
                 .NextWrite()
                 .Field("\""),
-            Repeat("&quot;", 3 * 255)},
+            Repeat("&quot;", 765)},
         {"past the third write the cut goes on",
             RowWrite().Markup("a").NextWrite().Markup("b").NextWrite().Markup(FromStd(std::string(254, 'c'))).NextWrite()
                 .Markup("dd"),
