@@ -40,11 +40,12 @@ private:
     RowWrite& Add(const char* chars, std::size_t length, bool escape);
 
     static constexpr std::size_t MaxWrites = 3;
-    static constexpr std::size_t LongestEntity = 6; // &quot;
+    static constexpr std::size_t WriteCut = 255;    // stored characters a write keeps
+    static constexpr std::size_t LongestEntity = 6; // &quot;, checked where entities are made
     std::uint8_t stored_ = 0; // characters of the current write, as stored
     std::uint8_t writes_ = 1;
     std::size_t size_ = 0;
-    char bytes_[MaxWrites * 255 * LongestEntity];
+    char bytes_[MaxWrites * WriteCut * LongestEntity];
 };
 
 void WriteText(const RowWrite& row);

@@ -1,13 +1,23 @@
 // kit_test_support.h - what the kit's unit tests share: texts from standard
-// strings, captured standard output, scratch directories, child processes.
+// strings and captured standard output. Temporary directories, child
+// processes and expected text come from the end-to-end tests' support.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
 
+#include "expected_page.h"
 #include "io.h"
+#include "run_program.h"
+#include "temporary_directory.h"
 #include "text.h"
+
+using PageFixture::Describe;
+using PageFixture::Repeat;
+using PageFixture::RunFunction;
+using PageFixture::RunOptions;
+using PageFixture::RunProgram;
+using PageFixture::RunResult;
+using PageFixture::TemporaryDirectory;
 
 std::string ToStd(const Text& text);
 
@@ -32,34 +42,3 @@ private:
     TextFile savedStream_;
     bool finished_ = false;
 };
-
-// A fresh directory, removed with all it holds.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
-
-    // Writes a file of exactly these bytes and returns its path.
-    std::string Write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::string path_;
-};
-
-struct ChildResult {
-    bool exited = false;
-    int exitCode = -1;
-    int signal = 0;
-    std::string standardOutput;
-    std::string standardError;
-};
-
-// Runs body in a forked child whose standard output and error are pipes;
-// the child ends with body's result, and is killed if it takes more than a
-// few seconds.
-ChildResult RunInChild(const std::function<int()>& body);

@@ -85,7 +85,7 @@ TEST_F(OutputStream, ClosedStreamSets105AndWritesNothing)
 
 TEST_F(OutputStream, ReaderGoneSetsTheErrorWithoutKillingTheProgram)
 {
-    ChildResult child = RunInChild([] {
+    RunResult child = RunFunction([] {
         int broken[2];
         if (::pipe(broken) != 0)
             return 2;
@@ -97,9 +97,7 @@ TEST_F(OutputStream, ReaderGoneSetsTheErrorWithoutKillingTheProgram)
         WriteText("nor this");
         return TakeIoError() == EPIPE ? 0 : 4;
     });
-    EXPECT_EQ(child.signal, 0);
-    EXPECT_TRUE(child.exited);
-    EXPECT_EQ(child.exitCode, 0);
+    EXPECT_TRUE(child.ExitedWith(0)) << Describe(child);
 }
 
 TEST_F(OutputStream, FullNonBlockingPipeIsWaitedOn)
@@ -139,6 +137,55 @@ TEST_F(OutputStream, FullNonBlockingPipeIsWaitedOn)
     EXPECT_TRUE(received == expected);
 }
 
+// A pipe of one page with a non-blocking write end takes a write of more
+// than a page in part, every time: the write path must go on from the very
+// byte where the pipe stopped, in the text and in the line end after it.
+TEST_F(OutputStream, PartialWritesAreCompletedFromWhereTheyStopped)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int capacity = ::fcntl(pipeEnds[1], F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    ASSERT_EQ(::fcntl(pipeEnds[1], F_SETFL, ::fcntl(pipeEnds[1], F_GETFL) | O_NONBLOCK), 0);
+    const auto pageBytes = static_cast<std::size_t>(capacity);
+
+    // That the pipe takes part of a write is what this test stands on.
+    const std::string probe(pageBytes + 100, 'p');
+    ASSERT_EQ(::write(pipeEnds[1], probe.data(), probe.size()), capacity);
+    std::string drained(pageBytes, '\0');
+    ASSERT_EQ(::read(pipeEnds[0], drained.data(), drained.size()), capacity);
+
+    // A text of two pages less one byte, with its line end: the first write
+    // takes one page, the second one page more, which is the rest of the text
+    // and the CR, and the LF is left for a third. No byte repeats its
+    // neighbours, so a byte lost, doubled or moved shows.
+    std::string text(2 * pageBytes - 1, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('!' + (i * 7) % 90);
+
+    // A reader that takes a few bytes at a time, to the end of the pipe.
+    std::string received;
+    std::thread reader([&received, readEnd = pipeEnds[0]] {
+        char piece[7];
+        for (ssize_t got; (got = ::read(readEnd, piece, sizeof piece)) > 0;)
+            received.append(piece, static_cast<std::size_t>(got));
+        ::close(readEnd);
+    });
+    {
+        CapturedOutput capture; // puts standard output back afterwards
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        WriteLine(text.data(), text.size());
+        WriteText(text.data(), text.size());
+        capture.Finish();
+    }
+    EXPECT_EQ(TakeIoError(), 0);
+    ::close(pipeEnds[1]);
+    reader.join();
+    const std::string expected = text + "\r\n" + text;
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected);
+}
+
 TEST(ExitProgram, PendingErrorLeavesNoTraceAndTheCodeStands)
 {
     struct Case {
@@ -153,15 +200,14 @@ TEST(ExitProgram, PendingErrorLeavesNoTraceAndTheCodeStands)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChildResult child = RunInChild([&c]() -> int {
+        RunResult child = RunFunction([&c]() -> int {
             TakeIoError();
             WriteText("written");
             SetIoError(c.pending);
             WriteLine("held back");
             ExitProgram(c.code);
         });
-        EXPECT_TRUE(child.exited);
-        EXPECT_EQ(child.exitCode, c.code);
+        EXPECT_TRUE(child.ExitedWith(c.code)) << Describe(child);
         EXPECT_EQ(child.standardOutput, c.pending == 0 ? "writtenheld back\r\n" : "written");
         EXPECT_EQ(child.standardError, "");
     }

@@ -21,15 +21,15 @@ protected:
     void SetUp() override { ASSERT_EQ(TakeIoError(), 0); }
     void TearDown() override { TakeIoError(); }
 
-    ScratchDirectory scratch;
+    TemporaryDirectory scratch;
 };
 
 TEST_F(PendingError, WritesAndLineReadsStopOtherOperationsWork)
 {
-    const Text lines = FromStd(scratch.Write("lines.txt", "first\nsecond\n"));
-    const Text records = FromStd(scratch.Write("records.dat", "abcd"));
-    const Text halfRecord = FromStd(scratch.Write("half.dat", "ab"));
-    const Text missing = FromStd(scratch.PathOf("missing"));
+    const Text lines = FromStd(scratch.Write("lines.txt", "first\nsecond\n").string());
+    const Text records = FromStd(scratch.Write("records.dat", "abcd").string());
+    const Text halfRecord = FromStd(scratch.Write("half.dat", "ab").string());
+    const Text missing = FromStd((scratch / "missing").string());
 
     struct Case {
         const char* name;
@@ -135,7 +135,7 @@ TEST_F(PendingError, FailedDataFileSilencesThePageUntilTaken)
     CapturedOutput capture;
     WriteText("header ");
     RecordFile file;
-    OpenRecordFile(file, FromStd(scratch.PathOf("callers.dat")), RecordSize);
+    OpenRecordFile(file, FromStd((scratch / "callers.dat").string()), RecordSize);
     WriteLine("row");
     // The loop over a file that failed to open ends at once.
     EXPECT_TRUE(AtEndOfFile(file));

@@ -41,7 +41,7 @@ TEST(ProgramPath, NamesThisTestExecutable)
 
 TEST(ProgramPath, CutAt255AndWithSymlinksResolved)
 {
-    ScratchDirectory scratch;
+    TemporaryDirectory scratch;
     const std::string base = std::filesystem::canonical(scratch.Path()).string();
     const std::string name = "kit_tests";
 
@@ -79,15 +79,10 @@ TEST(ProgramPath, CutAt255AndWithSymlinksResolved)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChildResult child = RunInChild([&c] {
-            std::string variable = std::string(ReportVariable) + "=1";
-            char* const arguments[] = {const_cast<char*>(c.started.c_str()), nullptr};
-            char* const environment[] = {variable.data(), nullptr};
-            ::execve(c.started.c_str(), arguments, environment);
-            return 127;
-        });
-        ASSERT_TRUE(child.exited);
-        ASSERT_EQ(child.exitCode, 0);
+        RunOptions options;
+        options.environment = {std::string(ReportVariable) + "=1"};
+        RunResult child = RunProgram(c.started, options);
+        ASSERT_TRUE(child.ExitedWith(0)) << Describe(child);
         EXPECT_EQ(child.standardOutput, c.path + "\n" + c.directory);
     }
 }

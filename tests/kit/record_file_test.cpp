@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -34,9 +33,9 @@ protected:
     void SetUp() override { ASSERT_EQ(TakeIoError(), 0); }
     void TearDown() override { TakeIoError(); }
 
-    std::string Write(const std::string& bytes) const { return scratch.Write("records.dat", bytes); }
+    std::string Write(const std::string& bytes) const { return scratch.Write("records.dat", bytes).string(); }
 
-    ScratchDirectory scratch;
+    TemporaryDirectory scratch;
     unsigned char buffer[RecordSize] = {'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z'};
 };
 
@@ -146,10 +145,13 @@ TEST_F(RecordFileTest, FileThisAccountMayNotWriteIsOpened)
         SCOPED_TRACE(c.name);
         std::string path = Write(Record('r'));
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
-        ChildResult child = RunInChild([&path] {
-            const bool root = ::geteuid() == 0;
-            if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-                return 2;
+        const bool root = ::geteuid() == 0;
+        RunOptions nobody;
+        if (root) {
+            nobody.userId = 65534;
+            nobody.groupId = 65534;
+        }
+        RunResult child = RunFunction([&path, root] {
             if (root && ::access(path.c_str(), W_OK) == 0)
                 return 3;
             RecordFile file;
@@ -160,9 +162,8 @@ TEST_F(RecordFileTest, FileThisAccountMayNotWriteIsOpened)
             ReadRecord(file, record);
             CloseFile(file);
             return TakeIoError() == 0 && BufferText(record) == Record('r') ? 0 : 5;
-        });
-        EXPECT_TRUE(child.exited);
-        EXPECT_EQ(child.exitCode, 0);
+        }, nobody);
+        EXPECT_TRUE(child.ExitedWith(0)) << Describe(child);
         ::unlink(path.c_str());
     }
 }
@@ -216,11 +217,11 @@ TEST_F(RecordFileTest, FailingFileSystemSetsItsCodeAndEndsTheLoop)
 TEST_F(RecordFileTest, SpecialFilesCannotBeOpened)
 {
     const std::string existing = Write(Record('a'));
-    const std::string fifo = scratch.PathOf("fifo");
+    const std::string fifo = (scratch / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string zeroLink = scratch.PathOf("zero");
+    const std::string zeroLink = (scratch / "zero").string();
     std::filesystem::create_symlink("/dev/zero", zeroLink);
-    const std::string socketPath = scratch.PathOf("socket");
+    const std::string socketPath = (scratch / "socket").string();
     int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listening, 0);
     sockaddr_un address = {};
@@ -234,8 +235,8 @@ TEST_F(RecordFileTest, SpecialFilesCannotBeOpened)
         std::string path;
     };
     const Case cases[] = {
-        {"missing", scratch.PathOf("missing.dat")},
-        {"directory", scratch.Path()},
+        {"missing", (scratch / "missing.dat").string()},
+        {"directory", scratch.Path().string()},
         {"FIFO with no writer", fifo},
         {"device", "/dev/null"},
         {"symlink to /dev/zero", zeroLink},
@@ -260,7 +261,7 @@ TEST_F(RecordFileTest, SpecialFilesCannotBeOpened)
     ::close(listening);
 
     RecordFile missing;
-    OpenRecordFile(missing, FromStd(scratch.PathOf("missing.dat")), RecordSize);
+    OpenRecordFile(missing, FromStd((scratch / "missing.dat").string()), RecordSize);
     EXPECT_EQ(TakeIoError(), ENOENT);
 }
 

@@ -32,14 +32,6 @@ std::string Bytes(const RowWrite& row)
     return std::string(row.Bytes(), row.Size());
 }
 
-std::string Repeat(const std::string& text, std::size_t times)
-{
-    std::string result;
-    for (std::size_t i = 0; i < times; ++i)
-        result += text;
-    return result;
-}
-
 TEST(RowWrite, EscapesFieldsAndCutsByStoredCharacters)
 {
     struct Case {
@@ -90,6 +82,16 @@ TEST(RowWrite, EachWriteOfALineHasItsOwnCut)
             RowWrite().Markup(FromStd(long300)).NextWrite().Markup(FromStd(long300)).NextWrite().Field(
                 FromStd(std::string(300, '&'))),
             std::string(510, 'n') + Repeat("&amp;", 255)},
+        {"three writes of quotes fill the whole buffer; what follows is cut",
+            RowWrite()
+                .Field(FromStd(std::string(255, '"')))
+                .NextWrite()
+                .Field(FromStd(std::string(255, '"')))
+                .NextWrite()
+                .Field(FromStd(std::string(255, '"')))
+                .NextWrite()
+                .Field("\""),
+            Repeat("&quot;", 765)},
         {"past the third write the cut goes on",
             RowWrite().Markup("a").NextWrite().Markup("b").NextWrite().Markup(FromStd(std::string(254, 'c'))).NextWrite()
                 .Markup("dd"),

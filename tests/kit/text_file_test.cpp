@@ -17,7 +17,7 @@ protected:
     void SetUp() override { ASSERT_EQ(TakeIoError(), 0); }
     void TearDown() override { TakeIoError(); }
 
-    ScratchDirectory scratch;
+    TemporaryDirectory scratch;
 };
 
 TEST_F(TextFileTest, LineEndsCutsAndControlZ)
@@ -63,7 +63,7 @@ TEST_F(TextFileTest, LineEndsCutsAndControlZ)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TextFile file;
-        OpenTextFile(file, FromStd(scratch.Write("lines.txt", c.bytes)));
+        OpenTextFile(file, FromStd(scratch.Write("lines.txt", c.bytes).string()));
         ASSERT_EQ(TakeIoError(), 0);
         for (const std::string& expected : c.lines)
             EXPECT_EQ(ToStd(ReadLine(file)), expected);
@@ -78,7 +78,7 @@ TEST_F(TextFileTest, LineEndsCutsAndControlZ)
 TEST_F(TextFileTest, MissingFileSetsTheErrorOnce)
 {
     TextFile file;
-    OpenTextFile(file, FromStd(scratch.PathOf("missing.cfg")));
+    OpenTextFile(file, FromStd((scratch / "missing.cfg").string()));
     EXPECT_EQ(TakeIoError(), ENOENT);
     EXPECT_EQ(TakeIoError(), 0);
     EXPECT_EQ(file.state, FileState::Closed);
@@ -89,7 +89,7 @@ TEST_F(TextFileTest, MissingFileSetsTheErrorOnce)
 TEST_F(TextFileTest, ReadingAClosedFileSets104)
 {
     TextFile file;
-    OpenTextFile(file, FromStd(scratch.Write("two.txt", "one\ntwo\n")));
+    OpenTextFile(file, FromStd(scratch.Write("two.txt", "one\ntwo\n").string()));
     EXPECT_EQ(ToStd(ReadLine(file)), "one");
     CloseFile(file);
     ASSERT_EQ(TakeIoError(), 0);
@@ -103,7 +103,7 @@ TEST_F(TextFileTest, AFailingReadSetsTheSystemsCode)
 {
     // A descriptor that cannot be read stands for a file system that fails.
     TextFile file;
-    OpenTextFile(file, FromStd(scratch.Write("any.txt", "text\n")));
+    OpenTextFile(file, FromStd(scratch.Write("any.txt", "text\n").string()));
     ASSERT_EQ(TakeIoError(), 0);
     ::close(static_cast<int>(file.handle));
     file.handle = ::open(scratch.Path().c_str(), O_RDONLY | O_DIRECTORY);

@@ -103,14 +103,6 @@ inline void RunPageCase(const BuiltProgram& program, const PageCase& c)
     ExpectResponse(sandbox.Run(), expected);
 }
 
-inline std::string Repeat(const std::string& text, std::size_t times)
-{
-    std::string repeated;
-    for (std::size_t i = 0; i < times; ++i)
-        repeated += text;
-    return repeated;
-}
-
 // A name of the given length whose characters vary, so that a cut shows
 // where it fell.
 inline std::string NameOfLength(std::size_t length)

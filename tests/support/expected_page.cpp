@@ -156,6 +156,14 @@ std::string Cut(const std::string& composed)
     return composed.substr(0, 255);
 }
 
+std::string Repeat(const std::string& text, std::size_t times)
+{
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 std::string CallerWrite1(const std::string& callNumber, const std::string& userName)
 {
     return R"(<td  align="left">)" + callNumber + R"(</td><td  align="left">)" + userName + "</td>";

@@ -7,6 +7,7 @@
 // markup around them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "program_sandbox.h"
@@ -32,6 +33,9 @@ std::string WholePage(const BuiltProgram& program, const std::string& boardName,
 
 // A composed write keeps its first 255 characters.
 std::string Cut(const std::string& composed);
+
+// text, times times over: "&amp;" 30 times for 30 escaped ampersands.
+std::string Repeat(const std::string& text, std::size_t times);
 
 // The line end of every line of a response.
 inline const std::string LineEnd = "\r\n";

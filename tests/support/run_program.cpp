@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 namespace PageFixture {
 
@@ -88,6 +90,7 @@ private:
 // Everything the child needs, ready before the fork.
 struct ChildPlan {
     const char* path;
+    const std::function<int()>* body; // run instead of path when set
     char* const* arguments;
     char* const* environment;
     int sources[3];  // descriptor for 0, 1, 2; -1 to leave it closed
@@ -113,7 +116,9 @@ struct ChildPlan {
 // Runs in the forked child: async-signal-safe calls only.
 [[noreturn]] void StartChild(const ChildPlan& plan)
 {
-    for (int signal = 1; signal < NSIG; ++signal) {
+    // A copy of the test process keeps the dispositions it has: the kit
+    // code it runs may have set them, and remembers having done so.
+    for (int signal = 1; plan.body == nullptr && signal < NSIG; ++signal) {
         if (signal == SIGKILL || signal == SIGSTOP)
             continue;
         struct sigaction action {};
@@ -168,6 +173,11 @@ struct ChildPlan {
     if (plan.setUser && ::setuid(plan.userId) != 0)
         ChildFail(plan.errorReport);
 
+    if (plan.body != nullptr) {
+        // No exec closes the report pipe: closing it says the start went well.
+        ::close(plan.errorReport);
+        ::_exit((*plan.body)());
+    }
     ::execve(plan.path, plan.arguments, plan.environment);
     ChildFail(plan.errorReport);
 }
@@ -240,9 +250,8 @@ void Drain(Descriptor& from, std::string& into, std::size_t limit, bool& tooLong
     into.append(buffer, count);
 }
 
-} // namespace
-
-RunResult RunProgram(const std::filesystem::path& path, const RunOptions& options)
+// The run of a program at path, or of body in a forked copy of this process.
+RunResult RunChild(const std::filesystem::path& path, const std::function<int()>* body, const RunOptions& options)
 {
     RunResult result;
     const Clock::time_point start = Clock::now();
@@ -269,6 +278,7 @@ RunResult RunProgram(const std::filesystem::path& path, const RunOptions& option
 
     ChildPlan plan{};
     plan.path = pathString.c_str();
+    plan.body = body;
     plan.arguments = arguments.Get();
     plan.environment = environment.Get();
     plan.workingDirectory = directoryString.empty() ? nullptr : directoryString.c_str();
@@ -323,6 +333,12 @@ RunResult RunProgram(const std::filesystem::path& path, const RunOptions& option
         }
     }
 
+    // A copy of the process that runs body must not write out what this
+    // one still holds in its buffers.
+    if (body != nullptr) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
     BrokenPipeGuard brokenPipeGuard;
     pid_t child = ::fork();
     if (child < 0) {
@@ -435,6 +451,18 @@ RunResult RunProgram(const std::filesystem::path& path, const RunOptions& option
     else
         RecordStatus(status, result);
     return result;
+}
+
+} // namespace
+
+RunResult RunProgram(const std::filesystem::path& path, const RunOptions& options)
+{
+    return RunChild(path, nullptr, options);
+}
+
+RunResult RunFunction(const std::function<int()>& body, const RunOptions& options)
+{
+    return RunChild({}, &body, options);
 }
 
 std::string Describe(const RunResult& result)

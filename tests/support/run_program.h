@@ -1,5 +1,6 @@
 // run_program.h - starts a built program the way a web server starts a CGI
-// program, and collects everything it does.
+// program, or a piece of the test in a process of its own, and collects
+// everything it does.
 //
 // By default the child gets stdin from /dev/null, an empty environment, no
 // arguments beyond argv[0], default signal dispositions with nothing blocked,
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +100,14 @@ struct RunResult {
 
 // Runs the executable at path to its end, or to its time or output limit.
 RunResult RunProgram(const std::filesystem::path& path, const RunOptions& options = {});
+
+// Runs body in a forked copy of the test process, started as RunProgram
+// starts a program (streams, limits, user, blocked and ignored signals; the
+// copy keeps the test's other signal dispositions, and arguments and
+// environment do not apply), which ends with body's result. For code of the
+// page kit that must run in a process of its own: it ends the process, takes
+// a signal or changes the user. Call it while the test has one thread.
+RunResult RunFunction(const std::function<int()>& body, const RunOptions& options = {});
 
 // "exited with 0", "killed by signal 11", "timed out after 5000 ms", ...:
 // for failure messages.

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "program_sandbox.h"
+
 namespace PageFixture {
 
 TemporaryDirectory::TemporaryDirectory()
@@ -29,6 +31,13 @@ TemporaryDirectory::~TemporaryDirectory()
             fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, error);
     }
     fs::remove_all(path_, error);
+}
+
+std::filesystem::path TemporaryDirectory::Write(const std::filesystem::path& name, const std::string& bytes) const
+{
+    std::filesystem::path file = path_ / name;
+    WriteFile(file, bytes);
+    return file;
 }
 
 } // namespace PageFixture

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace PageFixture {
 
@@ -17,6 +18,10 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+
+    // Writes a file of exactly these bytes, named relative to the directory,
+    // and returns its path.
+    std::filesystem::path Write(const std::filesystem::path& name, const std::string& bytes) const;
 
 private:
     std::filesystem::path path_;
