@@ -58,7 +58,8 @@ records whose length bytes exceed their field's room; for bbs-status, a
 data file that ends inside a record (the feed leaves that record out).
 
 The check never writes, creates, locks or changes a file, and never waits
-on a FIFO. What it finds is the state of the moment: the BBS may be writing
+on a FIFO. Started by a web server (GATEWAY_INTERFACE set) it checks
+nothing and answers 403: it is a command, not a page. What it finds is the state of the moment: the BBS may be writing
 its files while the check reads them.
 
 Exit status: 0 when every page checked will come out whole, 1 when at
@@ -79,8 +80,20 @@ void SayUsageError(const char* what, const char* detail)
 
 } // namespace
 
+// Installed beside the pages, the check lies in a directory that web
+// servers run programs from (Apache runs everything under a ScriptAlias).
+// What it would print tells a stranger where the BBS keeps its files.
+const char RefusedAsCgi[] = "Status: 403 Forbidden\r\n"
+                            "Content-Type: text/plain\r\n"
+                            "\r\n"
+                            "bbs-pages-check is the sysop's command; it does not answer web requests.\r\n";
+
 int main(int argc, char** argv)
 {
+    if (CheckSystem::StartedAsCgiProgram()) {
+        CheckSystem::WriteOut(RefusedAsCgi, sizeof RefusedAsCgi - 1);
+        return Whole;
+    }
     const char* given = nullptr;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {

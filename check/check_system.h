@@ -40,6 +40,10 @@ bool ResolveDirectory(const char* path, char* resolved, std::size_t capacity, st
 // before they start it, so that relative data paths name the same files.
 bool EnterDirectory(const char* directory);
 
+// Whether a web server started this process as a CGI program: every one
+// sets GATEWAY_INTERFACE for its CGI programs, and no login shell does.
+bool StartedAsCgiProgram();
+
 // The whole of bytes to standard output or standard error; a reader that
 // has gone away ends nothing.
 void WriteOut(const char* bytes, std::size_t count);

@@ -109,6 +109,11 @@ static void WriteAll(int descriptor, const char* bytes, std::size_t count)
     }
 }
 
+bool StartedAsCgiProgram()
+{
+    return std::getenv("GATEWAY_INTERFACE") != nullptr;
+}
+
 void WriteOut(const char* bytes, std::size_t count)
 {
     // The kit's writer completes partial writes and waits out a full

@@ -120,6 +120,18 @@ TEST(BbsPagesCheck, UsageErrorsExitWithTwo)
         EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
 }
 
+// Started by a web server (it lies in the CGI directory), the check tells
+// a visitor nothing of the board's files.
+TEST(BbsPagesCheck, RefusesAWebRequest)
+{
+    CheckSetup setup;
+    RunResult result = setup.RunCheck({}, {"GATEWAY_INTERFACE=CGI/1.1", "REQUEST_METHOD=GET"});
+    EXPECT_TRUE(result.ExitedWith(0)) << PageFixture::Describe(result);
+    EXPECT_EQ(result.standardOutput,
+        "Status: 403 Forbidden\r\nContent-Type: text/plain\r\n\r\n"
+        "bbs-pages-check is the sysop's command; it does not answer web requests.\r\n");
+}
+
 TEST(BbsPagesCheck, ChangesNothing)
 {
     CheckSetup setup;

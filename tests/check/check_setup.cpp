@@ -147,10 +147,12 @@ static PageFixture::RunOptions WebServerOptions(const fs::path& directory)
     return options;
 }
 
-RunResult CheckSetup::RunCheck(const std::vector<std::string>& arguments) const
+RunResult CheckSetup::RunCheck(const std::vector<std::string>& arguments,
+    const std::vector<std::string>& environment) const
 {
     PageFixture::RunOptions options = WebServerOptions(CgiDirectory());
     options.arguments = arguments;
+    options.environment = environment;
     return PageFixture::RunProgram(CgiDirectory() / "bbs-pages-check", options);
 }
 

@@ -42,7 +42,8 @@ public:
     // Runs as a web server runs a CGI program: in the CGI directory, stdin
     // from /dev/null, no environment; as the account "nobody" when the
     // tests run as root, so that file rights mean what they say.
-    RunResult RunCheck(const std::vector<std::string>& arguments) const;
+    RunResult RunCheck(const std::vector<std::string>& arguments,
+        const std::vector<std::string>& environment = {}) const;
     RunResult RunPage(const BuiltProgram& program) const;
 
 private:
