@@ -65,43 +65,45 @@ void WritePageFooter(const ProgramText& program)
     lines.Write();
 }
 
-// The entity that stands for a character HTML gives meaning to, or null.
-static const char* Entity(char c)
-{
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    case '"':
-        return "&quot;";
-    default:
-        return nullptr;
-    }
-}
+// The entities that stand for the characters HTML gives meaning to, and
+// for each byte the number of its entity, 0 for none: one look-up tells a
+// plain character, the common case, from one to escape.
+struct Entity {
+    const char* text;
+    std::size_t length;
+};
 
-RowWrite& RowWrite::Add(const char* chars, std::size_t length, bool escape)
+static constexpr Entity Entities[] = {{"", 0}, {"&amp;", 5}, {"&lt;", 4}, {"&gt;", 4}, {"&quot;", 6}};
+
+static constexpr auto EntityNumbers = [] {
+    struct {
+        std::uint8_t of[256];
+    } table = {};
+    table.of[static_cast<unsigned char>('&')] = 1;
+    table.of[static_cast<unsigned char>('<')] = 2;
+    table.of[static_cast<unsigned char>('>')] = 3;
+    table.of[static_cast<unsigned char>('"')] = 4;
+    return table;
+}();
+
+RowWrite& RowWrite::AddEscaped(const char* chars, std::size_t length)
 {
     // The cut counts characters as stored, so it is known before any of
     // them is escaped.
-    std::size_t room = 255u - stored_;
-    std::size_t count = length < room ? length : room;
-    stored_ = static_cast<std::uint8_t>(stored_ + count);
+    std::size_t count = Take(length);
     std::size_t plain = 0; // start of the characters not yet copied
-    for (std::size_t i = 0; escape && i < count; ++i) {
-        const char* entity = Entity(chars[i]);
-        if (entity == nullptr)
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t number = EntityNumbers.of[static_cast<unsigned char>(chars[i])];
+        if (number == 0)
             continue;
-        std::memcpy(bytes_ + size_, chars + plain, i - plain);
+        const Entity& entity = Entities[number];
+        MoveBytes<255>(bytes_ + size_, chars + plain, i - plain);
         size_ += i - plain;
-        std::size_t entityLength = std::strlen(entity);
-        std::memcpy(bytes_ + size_, entity, entityLength);
-        size_ += entityLength;
+        MoveBytes<LongestEntity>(bytes_ + size_, entity.text, entity.length);
+        size_ += entity.length;
         plain = i + 1;
     }
-    std::memcpy(bytes_ + size_, chars + plain, count - plain);
+    MoveBytes<255>(bytes_ + size_, chars + plain, count - plain);
     size_ += count - plain;
     return *this;
 }
@@ -120,7 +122,8 @@ void WriteText(const RowWrite& row)
     WriteText(row.Bytes(), row.Size());
 }
 
-void WriteLine(const RowWrite& row)
+void WriteLine(RowWrite& row)
 {
-    WriteLine(row.Bytes(), row.Size());
+    row.EndLine();
+    WriteText(row.Bytes(), row.Size());
 }
