@@ -92,12 +92,16 @@ list(APPEND MUSL_COMPILE_OPTIONS
   # from assuming glibc's extensions.
   "-D__GLIBC_PREREQ(major,minor)=0")
 
-# The link: GCC's driver with no default library and its start and end files
-# named by a specs file of our own, so that musl's libc.a and libgcc.a come
-# after every object and library of the program.
-set(MUSL_SPECS "${CMAKE_BINARY_DIR}/musl-static.specs")
-configure_file("${CMAKE_CURRENT_LIST_DIR}/musl-static.specs.in" "${MUSL_SPECS}" @ONLY)
-set(MUSL_LINK_OPTIONS -static -nodefaultlibs "-specs=${MUSL_SPECS}")
+# The link: GCC's driver with neither its own start files nor its default
+# libraries. musl's start files and GCC's crtbeginT.o come in front of the
+# program's objects, as link options; musl's libc.a, libgcc.a and the end
+# files come after every library of the program, as the link items of
+# musl_runtime, which every program and every musl library links.
+set(MUSL_LINK_OPTIONS -static -nostartfiles -nodefaultlibs
+  "${MUSL_LIBRARY_DIR}/crt1.o" "${MUSL_LIBRARY_DIR}/crti.o" "${MUSL_GCC_CRTBEGIN}")
+add_library(musl_runtime INTERFACE)
+target_link_libraries(musl_runtime INTERFACE
+  "${MUSL_LIBRARY_DIR}/libc.a" "${MUSL_GCC_LIBGCC}" "${MUSL_GCC_CRTEND}" "${MUSL_LIBRARY_DIR}/crtn.o")
 
 message(STATUS "Programs linked statically against musl: ${MUSL_LIBRARY_DIR}/libc.a")
 
@@ -156,6 +160,10 @@ function(_musl_library library result)
     endif()
   endforeach()
   _musl_link_items(${library} INTERFACE_LINK_LIBRARIES mapped)
+  if(NOT kind STREQUAL "INTERFACE")
+    # So that the C library follows this library on every link line.
+    list(APPEND mapped "$<LINK_ONLY:musl_runtime>")
+  endif()
   set_property(TARGET ${variant} PROPERTY INTERFACE_LINK_LIBRARIES "${mapped}")
 endfunction()
 
@@ -187,7 +195,6 @@ endfunction()
 function(bbs_link_against_musl target)
   target_compile_options(${target} PRIVATE ${MUSL_COMPILE_OPTIONS})
   target_link_options(${target} PRIVATE ${MUSL_LINK_OPTIONS})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${MUSL_SPECS}")
   # A deferred call reads its arguments when it runs: pass the name itself.
   cmake_language(EVAL CODE
     "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _musl_link_libraries [[${target}]])")
@@ -195,5 +202,5 @@ endfunction()
 
 function(_musl_link_libraries target)
   _musl_link_items(${target} LINK_LIBRARIES mapped)
-  set_property(TARGET ${target} PROPERTY LINK_LIBRARIES "${mapped}")
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARIES "${mapped};musl_runtime")
 endfunction()
