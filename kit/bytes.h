@@ -16,6 +16,17 @@
 // MaxCount, the size of the smaller of the two objects, leaves out the
 // pieces that cannot fit. Always in line, where the compiler sees what it
 // can of count.
+//
+// The compiler cannot always see that count stays within both objects (it
+// loses track of a length byte's range, and of a literal's strlen), and
+// then warns of the larger pieces on paths that never run for them: those
+// warnings are off in here, and only in here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 template <std::size_t MaxCount>
 [[gnu::always_inline]] inline void MoveBytes(void* to, const void* from, std::size_t count)
 {
@@ -76,3 +87,4 @@ template <std::size_t MaxCount>
     if constexpr (MaxCount > 64)
         std::memmove(to, from, count);
 }
+#pragma GCC diagnostic pop

@@ -67,7 +67,11 @@ struct CountedString {
         length = static_cast<std::uint8_t>(length + taken);
     }
 
-    void Append(char byte) { Append(&byte, 1); }
+    void Append(char byte)
+    {
+        if (length < Capacity)
+            chars[length++] = byte;
+    }
 };
 
 // Every text that an expression builds has the largest capacity.
