@@ -4,7 +4,7 @@
 # A request costs what starting the program costs. A static executable of
 # musl starts with two system calls and is a few tens of KiB; glibc's
 # static start-up makes about a dozen (brk, getrandom, readlink, mprotect,
-# ...) and maps some 800 KiB. The programs use nothing of the C++ library at
+# ...) and maps some 750 KiB. The programs use nothing of the C++ library at
 # run time, so only the C library changes: the sources see libstdc++'s
 # headers in front of musl's, and the link takes musl's start files and
 # libc.a, GCC's own crtbegin/crtend and libgcc.a, and nothing else. No C++
