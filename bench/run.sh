@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# run.sh - measures the three pages against starting a process and against their own system calls, as a Markdown table.
+# run.sh - measures the pages against starting a process and against their own system calls, as a Markdown table.
 #
 # Builds the Release programs in build-bench (BENCH_BUILD_DIR to change),
-# makes a small board and last-callers files of 1,000 to 1,000,000 records,
-# and prints the table on standard output; progress goes to standard error.
+# linked against musl as they are installed, and the same programs linked
+# against glibc in build-bench/glibc; makes a small board and last-callers
+# files of 1,000 to 1,000,000 records, and prints the table on standard
+# output; progress goes to standard error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -11,21 +13,32 @@ build=$(realpath -m "${BENCH_BUILD_DIR:-build-bench}")
 # hyperfine -N splits a command at its spaces.
 case $build in *[[:space:]]*) echo "bench: the build directory's path must hold no space" >&2; exit 1 ;; esac
 
-bash tools/ensure-packages.sh "the benchmark" cmake g++ make hyperfine valgrind time python3
+bash tools/ensure-packages.sh "the benchmark" cmake g++ make musl-tools hyperfine valgrind strace time python3
 
 say() { echo "bench: $*" >&2; }
 
+# Every program timed. A program added here gets its rows in every table;
+# write_config gives it its configuration file.
 programs=(tembrix quandelo 5morvane bbs-status)
 sizes=(1000 10000 100000 1000000)
 
-# The programs as a web server runs them, and the same sources linked
-# dynamically: valgrind sees the allocations of a static executable only
-# through its own malloc, so it counts them in the dynamic one.
+write_config() { # program directory
+  case $1 in
+    quandelo | bbs-status) printf 'Bench BBS\r\n%s/\r\n9\r\n' "$2" ;;
+    *) printf 'Bench BBS\r\n%s/\r\n' "$2" ;;
+  esac >"$2/$1.cfg"
+}
+
+# The programs as a web server runs them (musl), and the same sources
+# linked statically against glibc.
 say "building in $build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSANITIZE=OFF -DSTATIC_PROGRAMS=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" make_bench_bbs do_nothing syscall_floor >/dev/null
-cmake -S . -B "$build/dynamic" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSANITIZE=OFF -DSTATIC_PROGRAMS=OFF >/dev/null
-cmake --build "$build/dynamic" -j "$(nproc)" --target "${programs[@]}" >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSANITIZE=OFF -DSTATIC_PROGRAMS=ON \
+  -DMUSL_PROGRAMS=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" \
+  --target "${programs[@]}" make_bench_bbs do_nothing_musl do_nothing_glibc syscall_floor >/dev/null
+cmake -S . -B "$build/glibc" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSANITIZE=OFF -DSTATIC_PROGRAMS=ON \
+  -DMUSL_PROGRAMS=OFF >/dev/null
+cmake --build "$build/glibc" -j "$(nproc)" --target "${programs[@]}" >/dev/null
 
 boards=$build/boards
 results=$build/results
@@ -40,26 +53,31 @@ make_board() { # directory callers program-directory
   "$build/bench/make_bench_bbs" "$dir" "$2"
   for program in "${programs[@]}"; do
     cp "$3/$program" "$dir/"
+    write_config "$program" "$dir"
   done
-  printf 'Bench BBS\r\n%s/\r\n' "$dir" | tee "$dir/tembrix.cfg" > "$dir/5morvane.cfg"
-  printf 'Bench BBS\r\n%s/\r\n9\r\n' "$dir" | tee "$dir/quandelo.cfg" > "$dir/bbs-status.cfg"
 }
 
 say "making the boards"
 sample=$boards/sample
 make_board "$sample" 50 "$build"
-make_board "$boards/dynamic" 50 "$build/dynamic"
+# The table tells the glibc programs by their board's name.
+glibc_board=$boards/glibc
+make_board "$glibc_board" 50 "$build/glibc"
 for size in "${sizes[@]}"; do
   make_board "$boards/callers-$size" "$size" "$build"
 done
 
-do_nothing=$build/bench/do_nothing
+nothing_musl=$build/bench/do_nothing_musl
+nothing_glibc=$build/bench/do_nothing_glibc
 floor=$build/bench/syscall_floor
 
-# A page that came out empty would time nothing worth knowing.
+# A page that came out empty would time nothing worth knowing, and the two
+# C libraries must make the same page.
 for program in "${programs[@]}"; do
   "$sample/$program" </dev/null >"$results/$program.html"
   [ -s "$results/$program.html" ] || { echo "bench: $program wrote nothing" >&2; exit 1; }
+  "$glibc_board/$program" </dev/null | cmp -s - "$results/$program.html" \
+    || { echo "bench: $program linked against glibc writes another page" >&2; exit 1; }
 done
 
 # hyperfine -N starts each command without a shell, with stdin, stdout and
@@ -82,8 +100,11 @@ measure() { # name rounds runs warmup command...
 
 load_before=$(cut -d ' ' -f 1 /proc/loadavg)
 say "timing one request of each program"
-measure start 10 300 30 "$do_nothing" "$sample/tembrix" "$sample/quandelo" "$sample/5morvane" "$sample/bbs-status" \
-  "$floor $sample/callers.dat"
+start=("$nothing_musl" "$nothing_glibc")
+for program in "${programs[@]}"; do
+  start+=("$sample/$program" "$glibc_board/$program")
+done
+measure start 10 300 30 "${start[@]}" "$floor $sample/callers.dat"
 
 for size in "${sizes[@]}"; do
   say "timing $size callers"
@@ -105,19 +126,41 @@ memory() { # name command...
   shift
   /usr/bin/time -f %M -o "$results/rss-$name.txt" "$@" </dev/null >/dev/null
 }
-memory do_nothing "$do_nothing"
+memory do_nothing_musl "$nothing_musl"
+memory do_nothing_glibc "$nothing_glibc"
 for program in "${programs[@]}"; do
   memory "$program" "$sample/$program"
+  memory "$program@glibc" "$glibc_board/$program"
 done
 memory tembrix-1000000 "$boards/callers-1000000/tembrix"
 
-say "heap allocations"
+# valgrind cannot see the allocations of a static executable, whose malloc
+# is its own; the heap shows in the system calls that grow it (brk, mmap).
+say "system calls"
+syscalls() { # name command...
+  local name=$1
+  shift
+  strace -f -c -U name,calls -o "$results/syscalls-$name.txt" "$@" </dev/null >/dev/null
+}
+syscalls do_nothing_musl "$nothing_musl"
+syscalls do_nothing_glibc "$nothing_glibc"
 for program in "${programs[@]}"; do
-  # The dynamic build must write the very page that was timed.
-  "$boards/dynamic/$program" </dev/null | cmp -s - "$results/$program.html" \
-    || { echo "bench: the dynamic $program writes another page" >&2; exit 1; }
-  valgrind --log-file="$results/heap-$program.txt" "$boards/dynamic/$program" </dev/null >/dev/null
+  syscalls "$program" "$sample/$program"
+  syscalls "$program@glibc" "$glibc_board/$program"
 done
+syscalls syscall_floor "$floor" "$sample/callers.dat"
+
+say "sizes"
+sizes_file=$results/sizes.txt
+{
+  for program in "${programs[@]}"; do
+    echo "$program $(stat -c %s "$sample/$program")"
+    echo "$program@glibc $(stat -c %s "$glibc_board/$program")"
+  done
+  echo "do_nothing_musl $(stat -c %s "$nothing_musl")"
+  echo "do_nothing_glibc $(stat -c %s "$nothing_glibc")"
+  echo "syscall_floor $(stat -c %s "$floor")"
+} >"$sizes_file"
 
 say "instructions per row"
 for size in 1000 10000; do
@@ -128,4 +171,5 @@ done
 
 machine="$(lscpu | sed -n 's/^Model name: *//p' | head -n 1), $(nproc) cores, Linux $(uname -r)"
 load="$load_before before the timings, $load_after after them"
-python3 "$source_dir/bench/table.py" "$results" "$machine" "$(date -u +%Y-%m-%d)" "$load" "${sizes[@]}"
+python3 "$source_dir/bench/table.py" "$results" "$machine" "$(date -u +%Y-%m-%d)" "$load" \
+  --programs "${programs[@]}" --sizes "${sizes[@]}"

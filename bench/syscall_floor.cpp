@@ -29,7 +29,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
-    int fd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
+    int fd = ::open(argv[1], O_RDONLY);
     if (fd < 0)
         return 1;
     unsigned char record[CallerRecordSize];

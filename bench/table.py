@@ -1,4 +1,5 @@
 """table.py - turns the measurements that run.sh leaves in its results directory into the Markdown table."""
+import argparse
 import glob
 import json
 import os
@@ -6,17 +7,35 @@ import re
 import statistics
 import sys
 
-START_LIMIT = 1.15  # one request, against the do-nothing executable
+START_LIMIT_MUSL = 1.15  # one request, against the do-nothing executable linked against musl
+START_LIMIT_GLIBC = 0.65  # one request, against the do-nothing executable linked against glibc
 FLOOR_LIMIT = 1.3  # the 100,000-record page, against the system-call floor
 FLOOR_SIZE = 100000
 LINEAR_SPREAD = 1.2  # largest over smallest CPU time per row, 10,000 records and more
 RSS_LIMIT_KIB = 1024
-PROGRAMS = ["tembrix", "quandelo", "5morvane", "bbs-status"]
+SIZE_LIMIT_KIB = 128
+HEAP_CALLS = ("brk", "mmap", "mremap", "munmap")
+GLIBC = "@glibc"  # the name of a program linked against glibc ends so
 
 
 def command_name(command):
-    """tembrix, quandelo, 5morvane, bbs-status, do_nothing or syscall_floor."""
-    return os.path.basename(command.split()[0])
+    """A program's name, with @glibc for the glibc build (whose board is the
+    directory "glibc"), do_nothing_musl, do_nothing_glibc or syscall_floor."""
+    path = command.split()[0]
+    name = os.path.basename(path)
+    if os.path.basename(os.path.dirname(path)) == "glibc":
+        name += GLIBC
+    return name
+
+
+def label(name):
+    if name.endswith(GLIBC):
+        return name[: -len(GLIBC)] + ", glibc"
+    return {
+        "do_nothing_musl": "do-nothing, musl",
+        "do_nothing_glibc": "do-nothing, glibc",
+        "syscall_floor": "system-call floor, 50 records",
+    }.get(name, name)
 
 
 class Timings:
@@ -65,11 +84,28 @@ def peak_rss_kib(results, name):
     return int(read_text(results, "rss-" + name + ".txt").split()[-1])
 
 
-def heap_allocations(results, program):
-    found = re.search(r"total heap usage: ([\d,]+) allocs", read_text(results, "heap-" + program + ".txt"))
-    if found is None:
-        sys.exit("table.py: valgrind reported no heap usage for " + program)
-    return int(found.group(1).replace(",", ""))
+def system_calls(results, name):
+    """strace -c's count of each system call."""
+    counts = {}
+    for line in read_text(results, "syscalls-" + name + ".txt").splitlines():
+        fields = line.split()
+        if len(fields) == 2 and fields[1].isdigit() and fields[0] != "total":
+            counts[fields[0]] = int(fields[1])
+    if not counts:
+        sys.exit("table.py: strace counted no system calls for " + name)
+    return counts
+
+
+def heap_calls(counts):
+    return sum(counts.get(call, 0) for call in HEAP_CALLS)
+
+
+def executable_sizes(results):
+    sizes = {}
+    for line in read_text(results, "sizes.txt").splitlines():
+        name, size = line.split()
+        sizes[name] = int(size)
+    return sizes
 
 
 def instructions(results, name):
@@ -87,29 +123,47 @@ def verdict(met):
     return "met" if met else "**not met**"
 
 
+def kib(size):
+    return f"{size / 1024:.1f} KiB"
+
+
 def main():
-    results, machine, date, load = sys.argv[1:5]
-    sizes = [int(size) for size in sys.argv[5:]]
+    arguments = argparse.ArgumentParser(description="The benchmark's table, from run.sh's results.")
+    arguments.add_argument("results")
+    arguments.add_argument("machine")
+    arguments.add_argument("date")
+    arguments.add_argument("load")
+    arguments.add_argument("--programs", nargs="+", required=True)
+    arguments.add_argument("--sizes", nargs="+", type=int, required=True)
+    options = arguments.parse_args()
+    results, programs, sizes = options.results, options.programs, options.sizes
+    glibc_programs = [program + GLIBC for program in programs]
     lines = []
     out = lines.append
 
-    out(f"Machine: {machine}. Date: {date}. Load average: {load}.")
+    out(f"Machine: {options.machine}. Date: {options.date}. Load average: {options.load}.")
     out("")
     start = Timings(results, "start")
-    nothing = start.median("do_nothing")
-    nothing_cpu = start.mean_cpu("do_nothing")
-    out("One request on the sample board (50 callers, 8 nodes, 20 oneliners):")
+    nothing = start.median("do_nothing_musl")
+    nothing_cpu = start.mean_cpu("do_nothing_musl")
+    out("One request on the sample board (50 callers, 8 nodes, 20 oneliners); ratios to the do-nothing")
+    out("executables linked statically against musl and against glibc, taken within each round:")
     out("")
-    out("| Program | Median | Do-nothing median | Ratio | Runs |")
+    out("| Executable | Median | Ratio to musl do-nothing | Ratio to glibc do-nothing | Runs |")
     out("|---|---:|---:|---:|---:|")
-    start_ratios = {}
-    for name in PROGRAMS + ["syscall_floor"]:
-        start_ratios[name] = start.ratio(name, "do_nothing")
-        label = name if name in PROGRAMS else "system-call floor, 50 records"
-        out(f"| {label} | {ms(start.median(name))} | {ms(nothing)} | {start_ratios[name]:.3f} | {start.runs(name)} |")
+    to_musl = {}
+    to_glibc = {}
+    names = ["do_nothing_musl", "do_nothing_glibc"] + programs + ["syscall_floor"] + glibc_programs
+    for name in names:
+        to_musl[name] = start.ratio(name, "do_nothing_musl")
+        to_glibc[name] = start.ratio(name, "do_nothing_glibc")
+        out(
+            f"| {label(name)} | {ms(start.median(name))} | {to_musl[name]:.3f} | {to_glibc[name]:.3f} "
+            f"| {start.runs(name)} |"
+        )
     out("")
 
-    out("The last-callers page by the size of callers.dat:")
+    out("The last-callers page by the size of callers.dat (musl):")
     out("")
     out("| Records | tembrix median | Rows per second | Floor median | Ratio to floor | Time per row | CPU per row | Runs |")
     out("|---:|---:|---:|---:|---:|---:|---:|---:|")
@@ -130,33 +184,64 @@ def main():
         )
     out("")
 
-    out("Memory, heap and instructions:")
+    out("Size, memory and system calls (one run on the sample board; brk and mmap are the heap's):")
     out("")
-    out("| Program | Peak resident memory | Heap allocations |")
-    out("|---|---:|---:|")
-    rss = {name: peak_rss_kib(results, name) for name in ["do_nothing"] + PROGRAMS + ["tembrix-1000000"]}
-    heap = {program: heap_allocations(results, program) for program in PROGRAMS}
-    out(f"| do-nothing | {rss['do_nothing']} KiB | |")
-    for program in PROGRAMS:
-        out(f"| {program} | {rss[program]} KiB | {heap[program]} |")
-    out(f"| tembrix, 1,000,000 records | {rss['tembrix-1000000']} KiB | |")
+    out("| Executable | Size | Peak resident memory | System calls | brk, mmap, mremap, munmap |")
+    out("|---|---:|---:|---:|---:|")
+    executables = executable_sizes(results)
+    rss = {}
+    calls = {}
+    for name in ["do_nothing_musl"] + programs + ["syscall_floor", "do_nothing_glibc"] + glibc_programs:
+        calls[name] = system_calls(results, name)
+        memory = ""
+        if name != "syscall_floor":
+            rss[name] = peak_rss_kib(results, name)
+            memory = f"{rss[name]} KiB"
+        out(
+            f"| {label(name)} | {kib(executables[name])} | {memory} | {sum(calls[name].values())} "
+            f"| {heap_calls(calls[name])} |"
+        )
+    rss["tembrix-1000000"] = peak_rss_kib(results, "tembrix-1000000")
+    out(f"| tembrix, 1,000,000 records | | {rss['tembrix-1000000']} KiB | | |")
     out("")
+
+    out("The system calls of one request, by name (strace -c):")
+    out("")
+    out("| Executable | System calls |")
+    out("|---|---|")
+    for name in ["do_nothing_musl", "do_nothing_glibc"] + programs + ["syscall_floor"]:
+        by_count = sorted(calls[name].items(), key=lambda item: (-item[1], item[0]))
+        out(f"| {label(name)} | " + ", ".join(f"{call} {count}" for call, count in by_count) + " |")
+    out("")
+
     out("| Program | Instructions, 1,000 records | Instructions, 10,000 records | Instructions per row |")
     out("|---|---:|---:|---:|")
-    for name, label in [("tembrix", "tembrix"), ("floor", "system-call floor")]:
+    for name, title in [("tembrix", "tembrix"), ("floor", "system-call floor")]:
         small, large = instructions(results, name + "-1000"), instructions(results, name + "-10000")
-        out(f"| {label} | {small:,} | {large:,} | {(large - small) / 9000:,.0f} |")
+        out(f"| {title} | {small:,} | {large:,} | {(large - small) / 9000:,.0f} |")
     out("")
 
     linear_sizes = [size for size in sizes if size >= 10000]
     spread = max(cpu_per_row[size] for size in linear_sizes) / min(cpu_per_row[size] for size in linear_sizes)
-    worst_start = max(start_ratios[program] for program in PROGRAMS)
+    worst_musl = max(to_musl[program] for program in programs)
+    worst_glibc = max(to_glibc[program] for program in programs)
+    musl_heap = heap_calls(calls["do_nothing_musl"])
+    glibc_heap = heap_calls(calls["do_nothing_glibc"])
+    no_heap = all(heap_calls(calls[program]) <= musl_heap for program in programs) and all(
+        heap_calls(calls[program]) <= glibc_heap for program in glibc_programs
+    )
+    largest = max(executables[name] for name in programs)
     out("Targets:")
     out("")
     out(
-        f"- One request at most {START_LIMIT} × the do-nothing executable: "
-        + ", ".join(f"{program} {start_ratios[program]:.3f}" for program in PROGRAMS)
-        + f": {verdict(worst_start <= START_LIMIT)}."
+        f"- One request at most {START_LIMIT_MUSL} × the musl do-nothing: "
+        + ", ".join(f"{program} {to_musl[program]:.3f}" for program in programs)
+        + f": {verdict(worst_musl <= START_LIMIT_MUSL)}."
+    )
+    out(
+        f"- One request at most {START_LIMIT_GLIBC} × the glibc do-nothing: "
+        + ", ".join(f"{program} {to_glibc[program]:.3f}" for program in programs)
+        + f": {verdict(worst_glibc <= START_LIMIT_GLIBC)}."
     )
     if FLOOR_SIZE in floor_ratios:
         out(
@@ -167,8 +252,15 @@ def main():
         f"- Linear growth (CPU time per row from {min(linear_sizes):,} to {max(linear_sizes):,} records within "
         f"{LINEAR_SPREAD} × of each other): {spread:.3f}: {verdict(spread <= LINEAR_SPREAD)}."
     )
-    out(f"- No heap allocation: {verdict(all(count == 0 for count in heap.values()))}.")
+    out(
+        f"- No heap (no brk, mmap, mremap or munmap beyond the same C library's do-nothing: musl {musl_heap}, "
+        f"glibc {glibc_heap}): {verdict(no_heap)}."
+    )
     out(f"- Peak resident memory at most {RSS_LIMIT_KIB} KiB: {verdict(max(rss.values()) <= RSS_LIMIT_KIB)}.")
+    out(
+        f"- Each program at most {SIZE_LIMIT_KIB} KiB: largest {kib(largest)}: "
+        f"{verdict(largest <= SIZE_LIMIT_KIB * 1024)}."
+    )
     print("\n".join(lines))
 
 

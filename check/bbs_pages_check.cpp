@@ -78,6 +78,10 @@ void SayUsageError(const char* what, const char* detail)
     CheckSystem::WriteError(hint, sizeof hint - 1);
 }
 
+// Program-wide: it holds one program's findings in place, one program at a
+// time, and is too large for the stack.
+ProgramReport report;
+
 } // namespace
 
 // Installed beside the pages, the check lies in a directory that web
@@ -144,8 +148,6 @@ int main(int argc, char** argv)
     Line names;
     Line troubled;
     for (const CheckedProgram& program : CheckedPrograms) {
-        // Static: it holds its findings in place, and only one at a time.
-        static ProgramReport report;
         report.Start(program.name);
         if (!CheckProgram(program, directory, report))
             continue;

@@ -52,7 +52,7 @@ if [ "$mode" = screenshots ]; then
 fi
 
 # --- What a fresh Debian machine lacks -------------------------------------
-packages=(cmake g++ make lighttpd)
+packages=(cmake g++ make musl-tools lighttpd)
 [ "$mode" = check ] && packages+=(curl)
 [ "$mode" = screenshots ] && packages+=(chromium)
 bash "$repo/tools/ensure-packages.sh" "The demo" "${packages[@]}"

@@ -1,10 +1,15 @@
 // fields.cpp - pipe codes, two-digit numbers and packed dates.
 #include "fields.h"
 
+static bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 bool IsAllDigits(const Text& text)
 {
     for (int i = 0; i < text.length; ++i) {
-        if (text.chars[i] < '0' || text.chars[i] > '9')
+        if (!IsDigit(text.chars[i]))
             return false;
     }
     return true;
@@ -12,18 +17,22 @@ bool IsAllDigits(const Text& text)
 
 Text StripPipeCodes(const Text& text)
 {
-    Text copy = text;
-    std::int32_t position = 1;
-    while (position <= copy.length) {
-        // The code must lie wholly inside the text; what follows a removed
-        // code moves into place and is looked at next.
-        if (copy.chars[position - 1] == '|' && position + 2 <= copy.length
-            && IsAllDigits(CopyText(copy, position + 2, 1)))
-            DeleteText(copy, position, 3);
+    // One pass, keeping what is not part of a code: a code removed in place
+    // would have what follows it move up and be looked at next, and that is
+    // the character after the code here. A code must lie wholly inside the
+    // text.
+    Text result;
+    std::size_t length = text.length;
+    std::size_t kept = 0;
+    std::size_t i = 0;
+    while (i < length) {
+        if (text.chars[i] == '|' && i + 2 < length && IsDigit(text.chars[i + 2]))
+            i += 3;
         else
-            ++position;
+            result.chars[kept++] = text.chars[i++];
     }
-    return copy;
+    result.length = static_cast<std::uint8_t>(kept);
+    return result;
 }
 
 Text TwoDigitText(std::uint16_t value)
@@ -48,10 +57,20 @@ DateTimeParts UnpackDateTime(std::uint32_t packed)
 
 Text PackedDateText(std::uint32_t packed)
 {
+    // The month (0 to 15) and the day (0 to 31) are two digits once padded,
+    // and the year (1980 to 2107) has four, of which the last two are shown:
+    // always eight characters, written in place.
     DateTimeParts parts = UnpackDateTime(packed);
-    Text text = TwoDigitText(static_cast<std::uint16_t>(parts.month));
-    text = ConcatText(text, "/");
-    text = ConcatText(text, TwoDigitText(static_cast<std::uint16_t>(parts.day)));
-    text = ConcatText(text, "/");
-    return ConcatText(text, CopyText(NumberText(static_cast<std::int32_t>(parts.year)), 3, 2));
+    auto twoDigits = [](char* at, std::uint32_t value) {
+        at[0] = static_cast<char>('0' + value / 10 % 10);
+        at[1] = static_cast<char>('0' + value % 10);
+    };
+    Text text;
+    twoDigits(text.chars, parts.month);
+    text.chars[2] = '/';
+    twoDigits(text.chars + 3, parts.day);
+    text.chars[5] = '/';
+    twoDigits(text.chars + 6, parts.year % 100);
+    text.length = 8;
+    return text;
 }

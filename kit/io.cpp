@@ -58,7 +58,12 @@ void WriteText(const Text& text)
 
 void WriteLine(const Text& text)
 {
-    WriteThrough(text.chars, text.length, true);
+    // A text and its line end fit one small buffer: one plain write.
+    char line[255 + 2];
+    MoveBytes<255>(line, text.chars, text.length);
+    line[text.length] = '\r';
+    line[text.length + 1] = '\n';
+    WriteThrough(line, text.length + 2u, false);
 }
 
 void WriteLine()

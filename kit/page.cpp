@@ -1,14 +1,20 @@
 // page.cpp - the page frame and the escaped composition of row writes.
 #include "page.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <type_traits>
 
 #include "config.h"
 #include "io.h"
+
+// The number of elements of an array. <iterator>'s std::size would pull
+// in locale headers that musl's C headers cannot serve.
+template <typename T, std::size_t N>
+static constexpr std::size_t CountOf(const T (&)[N])
+{
+    return N;
+}
 
 // Where each line of the page header comes from: fixed text, or the
 // program's own frame text.
@@ -49,7 +55,9 @@ class FrameLines {
 public:
     // Room for the header's lines or the longest footer, each a whole text
     // and its line end.
-    static constexpr std::size_t MaxLines = std::max(std::size(HeaderLines), std::extent_v<decltype(PageFrameText::footer)>);
+    static constexpr std::size_t MaxLines = CountOf(HeaderLines) > std::extent_v<decltype(PageFrameText::footer)>
+        ? CountOf(HeaderLines)
+        : std::extent_v<decltype(PageFrameText::footer)>;
     static constexpr std::size_t LineBytes = sizeof(Text::chars) + 2;
 
     void Line(const Text& text)
@@ -98,69 +106,65 @@ void WritePageHeader(const ProgramText& program)
 void WritePageFooter(const ProgramText& program)
 {
     FrameLines lines;
-    for (int i = 0; i < program.frame.footerLines && i < static_cast<int>(std::size(program.frame.footer)); ++i)
+    for (int i = 0; i < program.frame.footerLines && i < static_cast<int>(CountOf(program.frame.footer)); ++i)
         lines.Line(program.frame.footer[i]);
     lines.Write();
 }
 
-// The entity that stands for a character HTML gives meaning to, or null.
-static constexpr const char* Entity(char c)
+// The entities that stand for the characters HTML gives meaning to, and
+// for each byte the number of its entity, 0 for none: one look-up tells a
+// plain character, the common case, from one to escape.
+struct Entity {
+    const char* text;
+    std::size_t length;
+};
+
+static constexpr Entity Entities[] = {{"", 0}, {"&amp;", 5}, {"&lt;", 4}, {"&gt;", 4}, {"&quot;", 6}};
+
+// The row buffer holds every write cut with every character escaped.
+static constexpr bool EntitiesFitTheRowBuffer()
 {
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    case '"':
-        return "&quot;";
-    default:
-        return nullptr;
+    for (const Entity& entity : Entities) {
+        std::size_t length = 0;
+        while (entity.text[length] != '\0')
+            ++length;
+        if (length != entity.length || length > RowWrite::LongestEntity)
+            return false;
     }
+    return true;
 }
+static_assert(EntitiesFitTheRowBuffer(), "an entity's length is wrong or longer than the row buffer allows for");
+static_assert(RowWrite::WriteCut <= UINT8_MAX, "a write's stored characters are counted in a byte");
 
-// The most bytes any one character becomes.
-static constexpr std::size_t LongestEscape()
+static constexpr auto EntityNumbers = [] {
+    struct {
+        std::uint8_t of[256];
+    } table = {};
+    table.of[static_cast<unsigned char>('&')] = 1;
+    table.of[static_cast<unsigned char>('<')] = 2;
+    table.of[static_cast<unsigned char>('>')] = 3;
+    table.of[static_cast<unsigned char>('"')] = 4;
+    return table;
+}();
+
+RowWrite& RowWrite::AddEscaped(const char* chars, std::size_t length)
 {
-    std::size_t longest = 1;
-    for (int c = 0; c < 256; ++c) {
-        const char* entity = Entity(static_cast<char>(c));
-        std::size_t length = 1;
-        if (entity != nullptr) {
-            length = 0;
-            while (entity[length] != '\0')
-                ++length;
-        }
-        longest = length > longest ? length : longest;
-    }
-    return longest;
-}
-
-RowWrite& RowWrite::Add(const char* chars, std::size_t length, bool escape)
-{
-    // The buffer holds every write cut and every character escaped.
-    static_assert(LongestEscape() <= LongestEntity, "an entity is longer than the row buffer allows for");
-    static_assert(WriteCut <= UINT8_MAX, "a write's stored characters are counted in a byte");
-
     // The cut counts characters as stored, so it is known before any of
     // them is escaped.
-    std::size_t room = WriteCut - stored_;
-    std::size_t count = length < room ? length : room;
-    stored_ = static_cast<std::uint8_t>(stored_ + count);
+    std::size_t count = Take(length);
     std::size_t plain = 0; // start of the characters not yet copied
-    for (std::size_t i = 0; escape && i < count; ++i) {
-        const char* entity = Entity(chars[i]);
-        if (entity == nullptr)
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t number = EntityNumbers.of[static_cast<unsigned char>(chars[i])];
+        if (number == 0)
             continue;
-        std::memcpy(bytes_ + size_, chars + plain, i - plain);
+        const Entity& entity = Entities[number];
+        MoveBytes<255>(bytes_ + size_, chars + plain, i - plain);
         size_ += i - plain;
-        std::size_t entityLength = std::strlen(entity);
-        std::memcpy(bytes_ + size_, entity, entityLength);
-        size_ += entityLength;
+        MoveBytes<LongestEntity>(bytes_ + size_, entity.text, entity.length);
+        size_ += entity.length;
         plain = i + 1;
     }
-    std::memcpy(bytes_ + size_, chars + plain, count - plain);
+    MoveBytes<255>(bytes_ + size_, chars + plain, count - plain);
     size_ += count - plain;
     return *this;
 }
@@ -179,7 +183,8 @@ void WriteText(const RowWrite& row)
     WriteText(row.Bytes(), row.Size());
 }
 
-void WriteLine(const RowWrite& row)
+void WriteLine(RowWrite& row)
 {
-    WriteLine(row.Bytes(), row.Size());
+    row.EndLine();
+    WriteText(row.Bytes(), row.Size());
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bytes.h"
 #include "program.h"
 #include "text.h"
 
@@ -25,9 +26,13 @@ void WritePageFooter(const ProgramText& program);
 // one system call, and the bytes are those of the writes one after another.
 class RowWrite {
 public:
-    RowWrite& Markup(const Text& text) { return Add(text.chars, text.length, false); }
-    RowWrite& Markup(const char* literal) { return Add(literal, std::strlen(literal), false); }
-    RowWrite& Field(const Text& text) { return Add(text.chars, text.length, true); }
+    static constexpr std::size_t MaxWrites = 3;
+    static constexpr std::size_t WriteCut = 255;    // stored characters a write keeps
+    static constexpr std::size_t LongestEntity = 6; // &quot;, checked where entities are made
+
+    RowWrite& Markup(const Text& text) { return Add(text.chars, text.length); }
+    RowWrite& Markup(const char* literal) { return Add(literal, std::strlen(literal)); }
+    RowWrite& Field(const Text& text) { return AddEscaped(text.chars, text.length); }
 
     // Ends the current write and starts the next one, with a cut of its own.
     // Past the last write, what follows counts towards the last write's cut.
@@ -36,17 +41,40 @@ public:
     const char* Bytes() const { return bytes_; }
     std::size_t Size() const { return size_; }
 
-private:
-    RowWrite& Add(const char* chars, std::size_t length, bool escape);
+    // Puts CR LF after the row's bytes, outside every cut, so that the line
+    // is one plain write; nothing is added after it.
+    void EndLine()
+    {
+        bytes_[size_++] = '\r';
+        bytes_[size_++] = '\n';
+    }
 
-    static constexpr std::size_t MaxWrites = 3;
-    static constexpr std::size_t WriteCut = 255;    // stored characters a write keeps
-    static constexpr std::size_t LongestEntity = 6; // &quot;, checked where entities are made
+private:
+    // Counts length characters towards the current write's cut and returns
+    // how many of them fit.
+    std::size_t Take(std::size_t length)
+    {
+        std::size_t room = WriteCut - stored_;
+        std::size_t count = length < room ? length : room;
+        stored_ = static_cast<std::uint8_t>(stored_ + count);
+        return count;
+    }
+    // Markup is copied as it stands, in line: a row has a dozen pieces.
+    RowWrite& Add(const char* chars, std::size_t length)
+    {
+        std::size_t count = Take(length);
+        MoveBytes<WriteCut>(bytes_ + size_, chars, count);
+        size_ += count;
+        return *this;
+    }
+    RowWrite& AddEscaped(const char* chars, std::size_t length);
+
     std::uint8_t stored_ = 0; // characters of the current write, as stored
     std::uint8_t writes_ = 1;
     std::size_t size_ = 0;
-    char bytes_[MaxWrites * WriteCut * LongestEntity];
+    char bytes_[MaxWrites * WriteCut * LongestEntity + 2]; // and CR LF
 };
 
 void WriteText(const RowWrite& row);
-void WriteLine(const RowWrite& row);
+// The row's bytes and CR LF, in one write; the row ends there.
+void WriteLine(RowWrite& row);

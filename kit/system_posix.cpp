@@ -22,10 +22,12 @@ std::int32_t OpenForReading(const Text& path, FileHandle& handle)
     name[path.length] = '\0';
 
     // O_NONBLOCK keeps a FIFO without a writer from blocking the open; it
-    // changes nothing for the regular files that are accepted.
+    // changes nothing for the regular files that are accepted. No
+    // O_CLOEXEC: a page starts no other program, and musl makes it a
+    // system call (fcntl) of its own after every open.
     int fd;
     do
-        fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno;
@@ -113,14 +115,16 @@ std::int32_t WriteStandardOutput(const char* head, std::size_t headCount, const 
         {const_cast<char*>(tail), tailCount},
     };
     struct iovec* next = pieces;
-    int left = 2;
+    int left = tailCount == 0 ? 1 : 2;
     while (left > 0) {
         if (next->iov_len == 0) {
             ++next;
             --left;
             continue;
         }
-        ssize_t written = ::writev(STDOUT_FILENO, next, left);
+        // A single piece goes out with write, which costs the kernel less.
+        ssize_t written = left == 1 ? ::write(STDOUT_FILENO, next->iov_base, next->iov_len)
+                                    : ::writev(STDOUT_FILENO, next, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;

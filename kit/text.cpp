@@ -31,7 +31,7 @@ void DeleteText(Text& text, std::int32_t index, std::int32_t count)
         text.length = static_cast<std::uint8_t>(index - 1);
         return;
     }
-    std::memmove(text.chars + index - 1, text.chars + index - 1 + count, static_cast<std::size_t>(after - count));
+    MoveBytes<255>(text.chars + index - 1, text.chars + index - 1 + count, static_cast<std::size_t>(after - count));
     text.length = static_cast<std::uint8_t>(text.length - count);
 }
 

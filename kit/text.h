@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bytes.h"
+
 // A length byte followed by at most Capacity one-byte characters, the form
 // in which the BBS stores its text fields. Storing a longer text keeps its
 // first Capacity characters and drops the rest without a sign.
@@ -27,22 +29,33 @@ struct CountedString {
     }
 
     // Fixed text of the program; a literal longer than the capacity is cut.
-    CountedString(const char* literal) { Assign(literal, std::strlen(literal)); }
+    // Made once per literal, so the C library copies it.
+    CountedString(const char* literal)
+    {
+        std::size_t count = std::strlen(literal);
+        length = static_cast<std::uint8_t>(count < Capacity ? count : Capacity);
+        std::memcpy(chars, literal, length);
+    }
 
     template <std::size_t Other>
-    CountedString(const CountedString<Other>& other) { Assign(other.chars, other.length); }
+    CountedString(const CountedString<Other>& other)
+    {
+        Assign<(Other < Capacity ? Other : Capacity)>(other.chars, other.length);
+    }
 
     template <std::size_t Other>
     CountedString& operator=(const CountedString<Other>& other)
     {
-        Assign(other.chars, other.length);
+        Assign<(Other < Capacity ? Other : Capacity)>(other.chars, other.length);
         return *this;
     }
 
+    // MaxCount: what bytes can hold at most, when it is less than Capacity.
+    template <std::size_t MaxCount = Capacity>
     void Assign(const char* bytes, std::size_t count)
     {
         length = static_cast<std::uint8_t>(count < Capacity ? count : Capacity);
-        std::memmove(chars, bytes, length);
+        MoveBytes<MaxCount>(chars, bytes, length);
     }
 
     // Appends what fits; the rest is dropped.
@@ -50,11 +63,15 @@ struct CountedString {
     {
         std::size_t room = Capacity - length;
         std::size_t taken = count < room ? count : room;
-        std::memcpy(chars + length, bytes, taken);
+        MoveBytes<Capacity>(chars + length, bytes, taken);
         length = static_cast<std::uint8_t>(length + taken);
     }
 
-    void Append(char byte) { Append(&byte, 1); }
+    void Append(char byte)
+    {
+        if (length < Capacity)
+            chars[length++] = byte;
+    }
 };
 
 // Every text that an expression builds has the largest capacity.

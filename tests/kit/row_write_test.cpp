@@ -118,6 +118,13 @@ TEST(RowWrite, WritesItsBytesAsTheyStand)
     CapturedOutput longCapture;
     WriteLine(quotes);
     EXPECT_EQ(longCapture.Finish(), Repeat("&quot;", 255) + "\r\n");
+
+    // The longest row there is, three writes of escaped quotes, and CR LF.
+    RowWrite longest = Compose({{true, std::string(300, '"')}});
+    longest.NextWrite().Field(FromStd(std::string(300, '"'))).NextWrite().Field(FromStd(std::string(300, '"')));
+    CapturedOutput longestCapture;
+    WriteLine(longest);
+    EXPECT_EQ(longestCapture.Finish(), Repeat("&quot;", 765) + "\r\n");
 }
 
 } // namespace

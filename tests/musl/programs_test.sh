@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# programs_test.sh - the programs as the build made them are static
+# executables of musl that never grow a heap.
+#
+#   programs_test.sh SAMPLE_BBS DESCRIPTION PROGRAM...
+#
+# For each program: an ELF executable with no program interpreter, without
+# glibc's start-up (which reads GLIBC_TUNABLES); run on the sample BBS with
+# its configuration beside it, it answers (the check: every page whole) and makes no brk,
+# mmap, mremap or munmap (musl's do-nothing makes none either).
+set -euo pipefail
+sample_bbs=$1 description=$2
+shift 2
+if ! command -v strace >/dev/null || ! strace -qq -o /dev/null true 2>/dev/null; then
+  echo "strace is missing or cannot trace here" >&2
+  exit 77
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/bbs"
+"$sample_bbs" write "$description" "$scratch/bbs" >/dev/null
+
+failures=0
+expect() { # description, command...
+  local what=$1
+  shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+static_executable() {
+  readelf -hW "$1" | grep -qE 'Type:[[:space:]]+EXEC' && ! readelf -lW "$1" | grep -q 'INTERP'
+}
+without_glibc() {
+  ! grep -q GLIBC_TUNABLES "$1"
+}
+answers() { # program output: a CGI response, or the check's clean summary
+  case $1 in
+    bbs-pages-check) tail -n 1 "$2" | grep -q '^summary: .*every page will come out whole$' ;;
+    *) head -n 1 "$2" | grep -qE $'^(Content-type: text/html|Content-Type: application/json; charset=utf-8)\r$' ;;
+  esac
+}
+no_heap_calls() {
+  [ ! -s "$1" ] || { sed 's/^/     /' "$1"; false; }
+}
+
+# All in one CGI directory, each with its configuration (BoardName,
+# DataPath and NodeLimit; a program reads the lines it needs), so that
+# bbs-pages-check, run from there, checks the others.
+dir=$scratch/cgi-bin
+mkdir "$dir"
+nodes=$(grep -c '^node[[:space:]]' "$description")
+for built in "$@"; do
+  program=$(basename "$built")
+  cp "$built" "$dir/"
+  [ "$program" = bbs-pages-check ] || printf 'Test BBS\r\n%s/\r\n%d\r\n' "$scratch/bbs" "$((nodes + 1))" >"$dir/$program.cfg"
+done
+for built in "$@"; do
+  program=$(basename "$built")
+  expect "$program is a static executable" static_executable "$built"
+  expect "$program has no glibc in it" without_glibc "$built"
+  # Run as a web server runs it: no arguments, no environment, no input.
+  env -i strace -f -qq -e trace=brk,mmap,mremap,munmap -o "$scratch/$program.heap" "$dir/$program" \
+    </dev/null >"$scratch/$program.out" || true
+  expect "$program answers" answers "$program" "$scratch/$program.out"
+  expect "$program makes no brk, mmap, mremap or munmap" no_heap_calls "$scratch/$program.heap"
+done
+[ "$failures" -eq 0 ]
