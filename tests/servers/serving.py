@@ -118,11 +118,15 @@ class Site:
         return os.path.join(self.root, *parts)
 
     def render(self, template, target, port, extra=None):
-        """Fills a configuration template from demo/conf into the site."""
+        """Fills a configuration template from demo/conf into the site, and
+        each snippet of demo/conf/snippets it includes into site/snippets."""
         values = {"RUN_DIR": self.root, "CGI_DIR": self.cgi_dir, "PORT": str(port)}
         values.update(extra or {})
         with open(os.path.join(CONFIG_TEMPLATES, template), encoding="utf-8") as file:
             text = file.read()
+        for snippet in re.findall(r"@RUN_DIR@/(snippets/[\w.-]+)", text):
+            os.makedirs(self.path("snippets"), exist_ok=True)
+            self.render(snippet, snippet, port, extra)
         for name, value in values.items():
             text = text.replace(f"@{name}@", value)
         unfilled = re.findall(r"@[A-Z_]+@", text)
