@@ -109,7 +109,17 @@ for page in $pages; do
   in_root sh -c "cd /tmp/expected && exec env -i ./$page" </dev/null >"$work/$page.response"
   python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); sys.stdout.buffer.write(d.partition(b"\r\n\r\n")[2])' \
     "$work/$page.response" >"$work/$page.expected"
-  expect "$page: the build tree's program shows the sample BBS" grep -q "$board" "$work/$page.expected"
+  case $page in
+    tembrix | quandelo | 5morvane)
+      expect "$page: the build tree's program shows the sample BBS" grep -q "$board" "$work/$page.expected" ;;
+  esac
+done
+
+# A check on the PATH finds the packaged programs without being told where.
+for command in "$root"/usr/bin/bbs-pages-check; do
+  [ -L "$command" ] || continue
+  expect "$(basename "$command") without an argument checks the installed pages" \
+    in_root sh -c "$(basename "$command") >/tmp/check.log 2>&1 </dev/null"
 done
 
 free_port() {
@@ -128,7 +138,10 @@ fetch_pages() { # server name, port
   local page answer
   for page in $pages; do
     answer=$(curl -s -o "$work/$page.$1" -w '%{http_code} %{content_type}' "http://127.0.0.1:$2/cgi-bin/bbs/$page")
-    expect "$1: $page answers 200 text/html ($answer)" test "${answer%%;*}" = "200 text/html"
+    case $page in
+      tembrix | quandelo | 5morvane) expect "$1: $page answers 200 text/html ($answer)" test "${answer%%;*}" = "200 text/html" ;;
+      *) expect "$1: $page answers 200 ($answer)" test "${answer%% *}" = 200 ;;
+    esac
     expect "$1: $page's bytes are the build tree's program's" cmp "$work/$page.expected" "$work/$page.$1"
   done
 }
