@@ -15,6 +15,7 @@ if [ -s "$tarball" ] && [ "$(cat "$tarball.packages" 2>/dev/null)" = "$packages"
   exit 0
 fi
 
+# shellcheck disable=SC2016 # apt's own $(...) fields
 mirror=$(apt-get indextargets --no-release-info --format '$(RELEASE) $(REPO_URI)' 'Created-By: Packages' \
   | awk '$1 == "bookworm" { print $2; exit }')
 if [ -z "$mirror" ]; then

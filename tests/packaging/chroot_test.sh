@@ -46,8 +46,9 @@ stop_chroot_processes() {
     kill $pids 2>/dev/null || true
     sleep 0.2
   done
+  pids=$(chroot_processes)
   # shellcheck disable=SC2086
-  kill -9 $(chroot_processes) 2>/dev/null || true
+  [ -z "$pids" ] || kill -9 $pids 2>/dev/null || true
 }
 cleanup() {
   stop_chroot_processes
@@ -116,11 +117,10 @@ for page in $pages; do
 done
 
 # A check on the PATH finds the packaged programs without being told where.
-for command in "$root"/usr/bin/bbs-pages-check; do
-  [ -L "$command" ] || continue
-  expect "$(basename "$command") without an argument checks the installed pages" \
-    in_root sh -c "$(basename "$command") >/tmp/check.log 2>&1 </dev/null"
-done
+if [ -L "$root/usr/bin/bbs-pages-check" ]; then
+  expect "bbs-pages-check without an argument checks the installed pages" \
+    in_root sh -c "bbs-pages-check >/tmp/check.log 2>&1 </dev/null"
+fi
 
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
