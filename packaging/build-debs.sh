@@ -83,11 +83,12 @@ build_one() { # Debian architecture
   stage=$build/stage
   echo "=== $package $version $arch"
 
+  mkdir -p "$build"
   cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} >"$build.log" 2>&1 || { cat "$build.log" >&2; fail "configuring $build failed"; }
-  cmake --build "$build" -j "$(nproc)" --target bbs_programs >>"$build.log" 2>&1 || { cat "$build.log" >&2; fail "building $build failed"; }
+    ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} >"$build/build-debs.log" 2>&1 || { cat "$build/build-debs.log" >&2; fail "configuring $build failed"; }
+  cmake --build "$build" -j "$(nproc)" --target bbs_programs >>"$build/build-debs.log" 2>&1 || { cat "$build/build-debs.log" >&2; fail "building $build failed"; }
   rm -rf "$stage"
-  DESTDIR=$(realpath "$build")/stage cmake --install "$build" --prefix "$cgi_dir" --strip >>"$build.log"
+  DESTDIR=$(realpath "$build")/stage cmake --install "$build" --prefix "$cgi_dir" --strip >>"$build/build-debs.log"
   # The compiler's version notes are of no use in an installed program.
   strip=$(sed -n 's/^CMAKE_STRIP:[A-Z]*=//p' "$build/CMakeCache.txt")
   for program in "$stage$cgi_dir"/*; do

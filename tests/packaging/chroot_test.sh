@@ -85,10 +85,10 @@ while read -r path; do
 done <"$work/paths" >"$work/new-paths"
 
 # --- Install, as a sysop does ------------------------------------------------
-cp "$deb" "$root/tmp/"
+cp "$deb" "$root/root/"
 expect "apt-get install ./$(basename "$deb")" \
-  in_root sh -c "cd /tmp && apt-get install -y -q ./$(basename "$deb") >/tmp/install.log 2>&1 </dev/null"
-[ "$failures" -eq 0 ] || { cat "$root/tmp/install.log"; exit 1; }
+  in_root sh -c "cd /root && apt-get install -y -q ./$(basename "$deb") >/root/install.log 2>&1 </dev/null"
+[ "$failures" -eq 0 ] || { cat "$root/root/install.log"; exit 1; }
 expect "no process left running by the install (no web server started)" test -z "$(chroot_processes)"
 
 # The sample BBS, and the configuration pointed at it.
@@ -103,11 +103,11 @@ printf '%s\n%s\n' "$board" /srv/bbs/data/ >"$root/etc/$package/5morvane.cfg"
 # The pages are the programs the snippets run; what each must answer is what
 # the build tree's program answers with the same configuration and data.
 pages=$(sed -n 's#.*\^/cgi-bin/bbs/(\([^)]*\))\$.*#\1#p' demo/conf/snippets/nginx.conf | tr '|' ' ')
-mkdir "$root/tmp/expected"
+mkdir "$root/root/expected"
 for page in $pages; do
-  cp "$native/$page" "$root/tmp/expected/"
-  cp "$root/etc/$package/$page.cfg" "$root/tmp/expected/" 2>/dev/null || true
-  in_root sh -c "cd /tmp/expected && exec env -i ./$page" </dev/null >"$work/$page.response"
+  cp "$native/$page" "$root/root/expected/"
+  cp "$root/etc/$package/$page.cfg" "$root/root/expected/" 2>/dev/null || true
+  in_root sh -c "cd /root/expected && exec env -i ./$page" </dev/null >"$work/$page.response"
   python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); sys.stdout.buffer.write(d.partition(b"\r\n\r\n")[2])' \
     "$work/$page.response" >"$work/$page.expected"
   case $page in
@@ -119,7 +119,7 @@ done
 # A check on the PATH finds the packaged programs without being told where.
 if [ -L "$root/usr/bin/bbs-pages-check" ]; then
   expect "bbs-pages-check without an argument checks the installed pages" \
-    in_root sh -c "bbs-pages-check >/tmp/check.log 2>&1 </dev/null"
+    in_root sh -c "bbs-pages-check >/root/check.log 2>&1 </dev/null"
 fi
 
 free_port() {
@@ -177,12 +177,12 @@ stop_chroot_processes
 # --- Reinstall: the sysop's configuration stays ------------------------------
 cp "$root/etc/$package/tembrix.cfg" "$work/tembrix.cfg"
 expect "apt-get install --reinstall" \
-  in_root sh -c "cd /tmp && apt-get install --reinstall -y -q ./$(basename "$deb") >/tmp/install.log 2>&1 </dev/null"
+  in_root sh -c "cd /root && apt-get install --reinstall -y -q ./$(basename "$deb") >/root/install.log 2>&1 </dev/null"
 expect "the changed tembrix.cfg survives the reinstall" cmp "$work/tembrix.cfg" "$root/etc/$package/tembrix.cfg"
 expect "tembrix.cfg still linked beside tembrix" test "$(readlink "$root/usr/lib/cgi-bin/bbs/tembrix.cfg")" = "/etc/$package/tembrix.cfg"
 
 # --- Purge: nothing of the package left --------------------------------------
-expect "apt-get purge $package" in_root sh -c "apt-get purge -y -q $package >/tmp/purge.log 2>&1 </dev/null"
+expect "apt-get purge $package" in_root sh -c "apt-get purge -y -q $package >/root/purge.log 2>&1 </dev/null"
 left=$(while read -r path; do [ -e "$root$path" ] || [ -L "$root$path" ] && echo "$path"; done <"$work/new-paths" || true)
 expect "no file of the package left after the purge${left:+: $left}" test -z "$left"
 expect "/etc/$package removed" test ! -e "$root/etc/$package"
