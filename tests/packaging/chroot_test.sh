@@ -144,6 +144,12 @@ fetch_pages() { # server name, port
     esac
     expect "$1: $page's bytes are the build tree's program's" cmp "$work/$page.expected" "$work/$page.$1"
   done
+  # The configuration names the BBS's data directory: never sent.
+  for config in "$root/etc/$package"/*.cfg; do
+    page=$(basename "$config")
+    answer=$(curl -s -o "$work/$page.$1" -w '%{http_code}' "http://127.0.0.1:$2/cgi-bin/bbs/$page")
+    expect "$1: $page is not sent ($answer)" test "$answer" != 200 -a -n "$(grep -L /srv/bbs/data/ "$work/$page.$1")"
+  done
 }
 
 # --- Apache 2.4 with mod_cgid ------------------------------------------------
