@@ -12,6 +12,11 @@ endif()
 get_property(programs GLOBAL PROPERTY BBS_PROGRAMS)
 install(TARGETS ${programs} RUNTIME DESTINATION .)
 
+# `cmake --build <build> --target bbs_programs` builds just what the install
+# takes, as the cross builds and the packages need.
+add_custom_target(bbs_programs)
+add_dependencies(bbs_programs ${programs})
+
 foreach(program IN LISTS programs)
   set(example "${CMAKE_CURRENT_SOURCE_DIR}/examples/${program}.cfg")
   if(NOT EXISTS "${example}")

@@ -130,8 +130,11 @@ base="http://127.0.0.1:$port/cgi-bin/bbs"
 cp "$repo/examples/live.html" "$work/www/index.html"
 chmod -R a+rX "$work/www" "$work/cgi-bin"
 
-sed -e "s#@RUN_DIR@#$work#g" -e "s#@CGI_DIR@#$work/cgi-bin#g" -e "s#@PORT@#$port#g" \
-  "$repo/demo/conf/lighttpd.conf" >"$work/lighttpd.conf"
+mkdir -p "$work/snippets"
+for conf in lighttpd.conf snippets/lighttpd.conf; do
+  sed -e "s#@RUN_DIR@#$work#g" -e "s#@CGI_DIR@#$work/cgi-bin#g" -e "s#@PORT@#$port#g" \
+    "$repo/demo/conf/$conf" >"$work/$conf"
+done
 
 # --- Serve -----------------------------------------------------------------
 port_open() {

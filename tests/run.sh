@@ -14,6 +14,12 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # The end-to-end tests again, against the Windows executables under Wine.
 bash tests/windows/run.sh "$build"
 
+# The page tests against the s390x build under qemu-s390x (big-endian); the
+# Debian packages built, checked (lintian, contents, the arm64 and armhf
+# programs under qemu-user) and installed on a clean Debian 12 root.
+bash tests/cross/run.sh "$build" s390x-linux-gnu
+bash tests/packaging/run.sh "$build"
+
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (programs linked dynamically); any report fails. The web-server tests and
 # the lint need not run twice.

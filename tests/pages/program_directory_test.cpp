@@ -112,6 +112,6 @@ TEST(ProgramDirectory, LinksToTheExecutableAreResolved)
         WriteFile(linkDirectory / program->configFileName, ConfigFor(*program, "Link", sandbox.DataPrefix()));
 
         ExpectResponse(
-            RunProgram(linkDirectory / program->name), WholePage(*program, "Real", MinimalData(*program).rows));
+            RunOnTarget(linkDirectory / program->name, {}), WholePage(*program, "Real", MinimalData(*program).rows));
     }
 }

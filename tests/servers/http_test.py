@@ -32,6 +32,11 @@ EMPTY_RESPONSE_ANSWERS = {
 # lighttpd, run (and failing) under Apache's ScriptAlias, unknown to nginx.
 CONFIG_REQUEST_STATUS = {"lighttpd": 403, "apache2-cgid": 500, "apache2-cgi": 500, "nginx": 404}
 
+# A request for bbs-pages-check, installed beside the programs: refused by
+# lighttpd, answered with 403 by the check itself under Apache's ScriptAlias,
+# unknown to nginx. Never the check's report, which names the data files.
+PAGES_CHECK_REQUEST_STATUS = {"lighttpd": 403, "apache2-cgid": 403, "apache2-cgi": 403, "nginx": 404}
+
 DATA_FILES = {"tembrix": "callers.dat", "5morvane": "oneliner.dat"}
 
 
@@ -96,6 +101,13 @@ def check_configs_stay_private(site, server, checks):
         response = fetch(server.port, program + ".cfg")
         checks.expect(f"{program}.cfg requested", response.status == CONFIG_REQUEST_STATUS[server.name]
                       and site.data_dir.encode() not in response.body, response)
+
+
+def check_pages_check_stays_private(site, server, checks):
+    response = fetch(server.port, "bbs-pages-check")
+    checks.expect("bbs-pages-check requested", response.status == PAGES_CHECK_REQUEST_STATUS[server.name]
+                  and site.data_dir.encode() not in response.body
+                  and b"callers.dat" not in response.body, response)
 
 
 def log_text(site, name):
@@ -170,6 +182,7 @@ def main():
             check_pages(site, server, checks)
             check_missing_configs(site, server, checks)
             check_configs_stay_private(site, server, checks)
+            check_pages_check_stays_private(site, server, checks)
             check_missing_data(site, server, checks)
             check_feed(site, server, checks)
             if checks.failures:

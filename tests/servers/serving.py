@@ -36,6 +36,7 @@ def arguments(extra=None):
     parser = argparse.ArgumentParser()
     parser.add_argument("--programs", required=True, help="directory of tembrix, quandelo, 5morvane")
     parser.add_argument("--sample-bbs", required=True, help="the sample_bbs tool")
+    parser.add_argument("--pages-check", help="bbs-pages-check, installed beside the programs when given")
     if extra:
         extra(parser)
     return parser.parse_args()
@@ -91,6 +92,8 @@ class Site:
             self.mkdir("run")
         for program in PROGRAMS + (FEED,):
             shutil.copy2(os.path.join(options.programs, program), self.cgi_dir)
+        if getattr(options, "pages_check", None):
+            shutil.copy2(options.pages_check, self.cgi_dir)
         self.write_configs()
         subprocess.run([options.sample_bbs, "write", SAMPLE_DESCRIPTION, self.data_dir], check=True, timeout=30)
 
@@ -121,11 +124,15 @@ class Site:
         return os.path.join(self.root, *parts)
 
     def render(self, template, target, port, extra=None):
-        """Fills a configuration template from demo/conf into the site."""
+        """Fills a configuration template from demo/conf into the site, and
+        each snippet of demo/conf/snippets it includes into site/snippets."""
         values = {"RUN_DIR": self.root, "CGI_DIR": self.cgi_dir, "PORT": str(port)}
         values.update(extra or {})
         with open(os.path.join(CONFIG_TEMPLATES, template), encoding="utf-8") as file:
             text = file.read()
+        for snippet in re.findall(r"@RUN_DIR@/(snippets/[\w.-]+)", text):
+            os.makedirs(self.path("snippets"), exist_ok=True)
+            self.render(snippet, snippet, port, extra)
         for name, value in values.items():
             text = text.replace(f"@{name}@", value)
         unfilled = re.findall(r"@[A-Z_]+@", text)

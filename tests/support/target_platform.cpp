@@ -61,7 +61,17 @@ std::string ExecutableName(const std::string& program)
 
 std::filesystem::path BuiltExecutable(const std::string& program, const char* linuxBuiltPath)
 {
-    return WindowsMode() ? WindowsBuild() / ExecutableName(program) : std::filesystem::path(linuxBuiltPath);
+    if (WindowsMode())
+        return WindowsBuild() / ExecutableName(program);
+    if (const char* programs = Variable("PAGE_TESTS_PROGRAMS"))
+        return std::filesystem::path(programs) / program;
+    return linuxBuiltPath;
+}
+
+std::string Emulator()
+{
+    const char* emulator = Variable("PAGE_TESTS_EMULATOR");
+    return emulator != nullptr ? emulator : "";
 }
 
 std::string TargetPath(const std::filesystem::path& path)
@@ -83,8 +93,18 @@ char TargetSeparator()
 
 RunResult RunOnTarget(const std::filesystem::path& executable, const RunOptions& options)
 {
-    if (!WindowsMode())
+    if (!WindowsMode() && Emulator().empty())
         return RunProgram(executable, options);
+
+    if (!WindowsMode()) {
+        // qemu-user gives the program the arguments after its path, and
+        // the environment it was started with.
+        RunOptions emulated = options;
+        emulated.arguments.insert(emulated.arguments.begin(), executable.string());
+        emulated.argumentZero = Emulator();
+        emulated.timeLimit += std::chrono::seconds(10);
+        return RunProgram(Emulator(), emulated);
+    }
 
     // The program itself reads no environment and no arguments; what is
     // added here is Wine's alone.

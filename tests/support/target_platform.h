@@ -4,6 +4,12 @@
 // cross-built .exe files (and of hold_open.exe). The programs then run under
 // the Wine loader named by PAGE_TESTS_WINE, paths reach them as Windows
 // paths (Z: and backslashes), and the very same cases check the same bytes.
+//
+// Other Linux programs than this build's (a cross build for another
+// architecture, or those a package installed) are tested when
+// PAGE_TESTS_PROGRAMS names their directory; PAGE_TESTS_EMULATOR, when set,
+// is the command that runs them (qemu-aarch64, qemu-arm, qemu-s390x), so
+// no binfmt registration is needed.
 #pragma once
 
 #include <filesystem>
@@ -30,7 +36,8 @@ bool SkippedUnderWine(const std::string& caseName, const char* reason);
 // The executable's file name on the target: "tembrix" or "tembrix.exe".
 std::string ExecutableName(const std::string& program);
 
-// Where the build under test left the executable.
+// Where the build under test left the executable: this build's, or the one
+// in PAGE_TESTS_PROGRAMS.
 std::filesystem::path BuiltExecutable(const std::string& program, const char* linuxBuiltPath);
 
 // A path as the program under test names it: unchanged on Linux; under
@@ -47,9 +54,14 @@ std::string WineLoader();
 std::vector<std::string> WineEnvironment();
 std::filesystem::path WindowsBuild();
 
+// The command that runs the programs of PAGE_TESTS_PROGRAMS; empty when
+// they run directly.
+std::string Emulator();
+
 // Runs an installed executable as RunProgram does, under Wine in Windows
-// mode: argv[0] is still the executable, the environment gains what Wine
-// itself needs, and the time limit allows for Wine's start.
+// mode and under the emulator when there is one: argv[0] is still the
+// executable, the environment gains what Wine itself needs, and the time
+// limit allows for Wine's or the emulator's start.
 RunResult RunOnTarget(const std::filesystem::path& executable, const RunOptions& options);
 
 } // namespace PageFixture

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# same_pages.sh - every program of another build answers on the sample BBS
+# with the very bytes this build's program answers.
+#
+# Usage: same_pages.sh NATIVE_BUILD OTHER_PROGRAMS [EMULATOR]
+# NATIVE_BUILD is this machine's build (its programs and tools/sample_bbs);
+# OTHER_PROGRAMS is the directory of the other build's programs, run by
+# EMULATOR (qemu-aarch64, ...) when given. Each program runs as a web
+# server runs it (empty environment, stdin from /dev/null, its .cfg beside
+# it) from the same path, first the native one, then the other; their
+# output and exit codes must be equal. Every executable file in
+# OTHER_PROGRAMS is compared, and it must hold the three pages.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+native=$1 other=$2 emulator=${3:-}
+board="Harbour Lights BBS"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+mkdir "$scratch/bbs"
+"$native/tools/sample_bbs" write tools/sample-bbs.txt "$scratch/bbs" >/dev/null
+nodes=$(grep -c '^node[[:space:]]' tools/sample-bbs.txt)
+site=$scratch/cgi-bin
+mkdir "$site"
+printf '%s\r\n%s\r\n' "$board" "$scratch/bbs/" >"$site/tembrix.cfg"
+printf '%s\r\n%s\r\n%s\r\n' "$board" "$scratch/bbs/" "$((nodes + 1))" >"$site/quandelo.cfg"
+printf '%s\r\n%s\r\n' "$board" "$scratch/bbs/" >"$site/5morvane.cfg"
+
+answer() { # program, output file, [emulator]: runs $site/program as a CGI server does
+  local status=0
+  (cd "$site" && env -i ${3:+"$3"} "./$1" </dev/null >"$2" 2>&1) || status=$?
+  echo "exit $status" >>"$2"
+}
+
+failures=0 compared=0
+for path in "$other"/*; do
+  program=$(basename "$path")
+  [ -f "$path" ] && [ -x "$path" ] || continue
+  [ -e "$site/$program.cfg" ] || [ ! -f "examples/$program.cfg" ] || cp "examples/$program.cfg" "$site/"
+  if [ ! -x "$native/$program" ]; then
+    echo "FAIL $program: not in the native build $native"
+    failures=$((failures + 1))
+    continue
+  fi
+  cp "$native/$program" "$site/$program"
+  answer "$program" "$scratch/native.out"
+  cp "$path" "$site/$program"
+  answer "$program" "$scratch/other.out" "$emulator"
+  compared=$((compared + 1))
+  case $program in
+    tembrix | quandelo | 5morvane)
+      # Equal is worth something only if it is the sample BBS's page.
+      if ! grep -q "$board" "$scratch/native.out" || ! grep -qx 'exit 0' "$scratch/native.out"; then
+        echo "FAIL $program: the native build gave no page of the sample BBS"
+        failures=$((failures + 1))
+      fi
+      ;;
+  esac
+  if cmp -s "$scratch/native.out" "$scratch/other.out"; then
+    echo "ok   $program: $(wc -c <"$scratch/other.out") bytes, the same as the native build's"
+  else
+    echo "FAIL $program: differs from the native build's output"
+    cmp "$scratch/native.out" "$scratch/other.out" || true
+    failures=$((failures + 1))
+  fi
+done
+for page in tembrix quandelo 5morvane; do
+  if [ ! -x "$other/$page" ]; then
+    echo "FAIL $page: missing from $other"
+    failures=$((failures + 1))
+  fi
+done
+[ "$failures" -eq 0 ] && [ "$compared" -ge 3 ]

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# package_test.sh - the packages in dist/ checked as files: lintian finds
+# nothing; the arm64 and armhf packages hold the same paths, modes and links
+# as the amd64 one, with executables of their own architecture; every
+# configuration file is a conffile and every command on the PATH has a man
+# page; and each package's programs, as dpkg-deb -x unpacks them, answer on
+# the sample BBS with the native build's bytes and pass the page tests,
+# under qemu-user where the architecture is not this machine's.
+#
+# Usage: package_test.sh NATIVE_BUILD [DIST]
+# NATIVE_BUILD holds this machine's build with its tests (page_tests,
+# tools/sample_bbs); DIST (default dist) the .deb files of build-debs.sh.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+native=$(realpath "$1")
+dist=${2:-dist}
+package=bbs-web-pages
+version=$(dpkg-parsechangelog -l packaging/changelog -S Version)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+expect() { # description, command...
+  local what=$1
+  shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+
+# What `file` says of each architecture's executables, and what runs them.
+machine_of() {
+  case $1 in
+    amd64) echo 'ELF 64-bit LSB .*x86-64' ;;
+    arm64) echo 'ELF 64-bit LSB .*ARM aarch64' ;;
+    armhf) echo 'ELF 32-bit LSB .*ARM, EABI5' ;;
+  esac
+}
+emulator_of() {
+  case $1 in
+    "$(dpkg --print-architecture)") echo "" ;;
+    arm64) command -v qemu-aarch64 ;;
+    armhf) command -v qemu-arm ;;
+  esac
+}
+
+# The package's entries: type, mode, path and link target; sizes and
+# dates left out, as they differ between architectures.
+entries() {
+  dpkg-deb -c "$1" | awk '{ link = ""; if (NF > 6) link = " " $7 " " $8; print $1 " " $6 link }'
+}
+
+deb_of() { echo "$dist/${package}_${version}_$1.deb"; }
+reference=$(deb_of amd64)
+expect "amd64 package exists" test -f "$reference"
+entries "$reference" >"$scratch/amd64.entries"
+
+for arch in amd64 arm64 armhf; do
+  deb=$(deb_of "$arch")
+  if [ ! -f "$deb" ]; then
+    expect "$arch package exists ($deb)" false
+    continue
+  fi
+  echo "=== $deb"
+  expect "$arch: lintian reports no error and no warning" \
+    lintian --fail-on error,warning "$deb"
+  expect "$arch: Architecture field" test "$(dpkg-deb -f "$deb" Architecture)" = "$arch"
+  expect "$arch: no run-time dependency" test -z "$(dpkg-deb -f "$deb" Depends Pre-Depends)"
+  entries "$deb" >"$scratch/$arch.entries"
+  expect "$arch: the same paths, modes and links as amd64" diff "$scratch/amd64.entries" "$scratch/$arch.entries"
+
+  root=$scratch/$arch
+  dpkg-deb -x "$deb" "$root"
+  dpkg-deb -e "$deb" "$root/DEBIAN"
+  programs=$root/usr/lib/cgi-bin/bbs
+  executables=0
+  for program in "$programs"/*; do
+    [ -f "$program" ] && [ ! -L "$program" ] || continue
+    description=$(file -b "$program")
+    expect "$arch: $(basename "$program") is a static $arch executable" \
+      grep -Eq "^$(machine_of "$arch").*(statically|static-pie) linked" <<<"$description"
+    executables=$((executables + 1))
+  done
+  expect "$arch: the three pages at least" test "$executables" -ge 3
+  for config in "$root/etc/$package"/*.cfg; do
+    name=$(basename "$config")
+    expect "$arch: $name is a conffile" grep -qx "/etc/$package/$name" "$root/DEBIAN/conffiles"
+    expect "$arch: $name is linked from beside its program" \
+      test "$(readlink "$programs/$name")" = "/etc/$package/$name"
+    expect "$arch: $name is the example" cmp -s "examples/$name" "$config"
+  done
+  for command in "$root"/usr/bin/*; do
+    [ -e "$command" ] || [ -L "$command" ] || continue
+    name=$(basename "$command")
+    expect "$arch: $name on the PATH is a program of the package" test -x "$programs/$(basename "$(readlink "$command")")"
+    expect "$arch: $name has a man page" test -f "$root/usr/share/man/man1/$name.1.gz"
+  done
+  expect "$arch: bbs-web-pages(7)" test -f "$root/usr/share/man/man7/$package.7.gz"
+
+  emulator=$(emulator_of "$arch")
+  expect "$arch: the programs answer as the native build's on the sample BBS" \
+    bash tests/cross/same_pages.sh "$native" "$programs" "$emulator"
+  expect "$arch: the page tests pass${emulator:+ under $(basename "$emulator")}" \
+    env PAGE_TESTS_PROGRAMS="$programs" PAGE_TESTS_EMULATOR="$emulator" \
+    timeout 900 "$native/tests/page_tests" --gtest_brief=1
+done
+
+[ "$failures" -eq 0 ]
