@@ -7,9 +7,10 @@
 # OTHER_PROGRAMS is the directory of the other build's programs, run by
 # EMULATOR (qemu-aarch64, ...) when given. Each program runs as a web
 # server runs it (empty environment, stdin from /dev/null, its .cfg beside
-# it) from the same path, first the native one, then the other; their
-# output and exit codes must be equal. Every executable file in
-# OTHER_PROGRAMS is compared, and it must hold the three pages.
+# it) from the same path, first the native one, then the other, among the
+# native build's other programs; their output and exit codes must be equal.
+# Every executable file in OTHER_PROGRAMS is compared, and it must hold the
+# three pages.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -26,6 +27,13 @@ mkdir "$site"
 printf '%s\r\n%s\r\n' "$board" "$scratch/bbs/" >"$site/tembrix.cfg"
 printf '%s\r\n%s\r\n%s\r\n' "$board" "$scratch/bbs/" "$((nodes + 1))" >"$site/quandelo.cfg"
 printf '%s\r\n%s\r\n' "$board" "$scratch/bbs/" >"$site/5morvane.cfg"
+printf '%s\r\n%s\r\n%s\r\n' "$board" "$scratch/bbs/" "$((nodes + 1))" >"$site/bbs-status.cfg"
+# The native build's programs as installed, all in the one CGI directory, so
+# that bbs-pages-check finds a whole site.
+cmake --install "$native" --prefix "$scratch/native" >/dev/null
+for path in "$scratch/native"/*; do
+  [ -f "$path" ] && [ -x "$path" ] && cp "$path" "$site/"
+done
 
 answer() { # program, output file, [emulator]: runs $site/program as a CGI server does
   local status=0
@@ -38,21 +46,27 @@ for path in "$other"/*; do
   program=$(basename "$path")
   [ -f "$path" ] && [ -x "$path" ] || continue
   [ -e "$site/$program.cfg" ] || [ ! -f "examples/$program.cfg" ] || cp "examples/$program.cfg" "$site/"
-  if [ ! -x "$native/$program" ]; then
+  if [ ! -x "$scratch/native/$program" ]; then
     echo "FAIL $program: not in the native build $native"
     failures=$((failures + 1))
     continue
   fi
-  cp "$native/$program" "$site/$program"
   answer "$program" "$scratch/native.out"
   cp "$path" "$site/$program"
   answer "$program" "$scratch/other.out" "$emulator"
+  cp "$scratch/native/$program" "$site/$program"
   compared=$((compared + 1))
   case $program in
-    tembrix | quandelo | 5morvane)
+    tembrix | quandelo | 5morvane | bbs-status)
       # Equal is worth something only if it is the sample BBS's page.
       if ! grep -q "$board" "$scratch/native.out" || ! grep -qx 'exit 0' "$scratch/native.out"; then
         echo "FAIL $program: the native build gave no page of the sample BBS"
+        failures=$((failures + 1))
+      fi
+      ;;
+    bbs-pages-check)
+      if ! grep -q 'every page will come out whole$' "$scratch/native.out" || ! grep -qx 'exit 0' "$scratch/native.out"; then
+        echo "FAIL $program: the native build did not check the sample site clean"
         failures=$((failures + 1))
       fi
       ;;
