@@ -122,6 +122,8 @@ build_one() { # Debian architecture
   sed "${snippet_values[@]}" demo/conf/snippets/lighttpd.conf >"$stage/etc/lighttpd/conf-available/50-$package.conf"
   install -D -m 644 /dev/null "$stage/usr/share/doc/$package/examples/nginx.conf"
   sed "${snippet_values[@]}" demo/conf/snippets/nginx.conf >"$stage/usr/share/doc/$package/examples/nginx.conf"
+  # The live page, to put where the web server sends static files from.
+  install -m 644 examples/live.html "$stage/usr/share/doc/$package/examples/live.html"
   if grep -rl '@[A-Z_]*@' "$stage/etc" "$stage/usr/share/doc" >&2; then
     fail "a snippet in demo/conf/snippets has a place this script does not fill"
   fi
@@ -157,7 +159,10 @@ build_one() { # Debian architecture
     echo "Description: web pages showing a BBS's last callers, nodes and oneliners"
     echo " Small CGI programs put the live state of a bulletin board system on a"
     echo " website: the last callers, what each node is doing, and the oneliners"
-    echo " wall, each read from the BBS's own data files at every request."
+    echo " wall, each read from the BBS's own data files at every request, and"
+    echo " all three as one JSON document with the text decoded to UTF-8, shown"
+    echo " by a live page among the examples. bbs-pages-check tells the sysop"
+    echo " why a page would be empty or cut short."
     echo " ."
     echo " The programs are static, read only their configuration in"
     echo " /etc/bbs-web-pages and the BBS's files, and need no write access."
