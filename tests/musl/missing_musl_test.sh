@@ -14,12 +14,8 @@ mkdir "$scratch/empty-root"
 hidden=(-DCMAKE_FIND_ROOT_PATH="$scratch/empty-root" -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY
   -DCMAKE_CXX_COMPILER="$compiler" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release)
 
-failures=0
-expect() { # description, command...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../support/expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/expect.sh"
 says() { # text: the first configuration's output holds it
   grep -qF -- "$1" "$scratch/musl.log"
 }

@@ -20,12 +20,8 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/bbs"
 "$sample_bbs" write "$description" "$scratch/bbs" >/dev/null
 
-failures=0
-expect() { # description, command...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../support/expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/expect.sh"
 static_executable() {
   readelf -hW "$1" | grep -qE 'Type:[[:space:]]+EXEC' && ! readelf -lW "$1" | grep -q 'INTERP'
 }

@@ -71,12 +71,7 @@ mount -t proc proc "$root/proc" && mounted+=("$root/proc")
 mount --bind /dev "$root/dev" && mounted+=("$root/dev")
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
 
-failures=0
-expect() { # description, command...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source tests/support/expect.sh
 
 # The package's paths, and which of them a clean system already has.
 dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | sed 's#/$##; /^$/d' >"$work/paths"

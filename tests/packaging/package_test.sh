@@ -19,12 +19,7 @@ package=bbs-web-pages
 version=$(dpkg-parsechangelog -l packaging/changelog -S Version)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-expect() { # description, command...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source tests/support/expect.sh
 
 # What `file` says of each architecture's executables, and what runs them.
 machine_of() {

@@ -11,22 +11,11 @@ import subprocess
 import sys
 import tempfile
 
-from serving import BOARD_NAME, SAMPLE_DESCRIPTION, URL_PATH, Site, arguments, require, start_lighttpd
+from serving import BOARD_NAME, SAMPLE_DESCRIPTION, Site, URL_PATH, arguments, require, start_lighttpd, strip_pipe_codes
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync"]
-
-
-def strip_pipe_codes(text):
-    """A bar, any character, a digit: gone, scanning on from the same place."""
-    position = 0
-    while position < len(text):
-        if text[position] == "|" and position + 2 < len(text) and text[position + 2].isdigit():
-            text = text[:position] + text[position + 3:]
-        else:
-            position += 1
-    return text
 
 
 def visitor_date(stamp):

@@ -6,12 +6,8 @@ set -euo pipefail
 cmake=$1 build=$2 examples=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-expect() { # description, command...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../support/expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/expect.sh"
 line_of() { # number, file: that line without its line end
   sed -n "${1}p" "$2" | tr -d '\r'
 }

@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-from serving import BOARD_NAME, FEED, SAMPLE_DESCRIPTION, Site, arguments, require, start_lighttpd
+from serving import BOARD_NAME, FEED, SAMPLE_DESCRIPTION, Site, arguments, require, start_lighttpd, strip_pipe_codes
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CHROMIUM = "/usr/bin/chromium"
@@ -150,16 +150,6 @@ def view_when(condition):
     """An expression: the view once condition (of v, the view) holds, else
     null; null also while the page is still being built."""
     return f"(() => {{ try {{ const v = {VIEW}; return ({condition}) ? v : null; }} catch (e) {{ return null; }} }})()"
-
-
-def strip_pipe_codes(text):
-    position = 0
-    while position < len(text):
-        if text[position] == "|" and position + 2 < len(text) and text[position + 2].isdigit():
-            text = text[:position] + text[position + 3:]
-        else:
-            position += 1
-    return text
 
 
 def expected_tables():

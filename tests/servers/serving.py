@@ -31,6 +31,17 @@ CONFIG_TEMPLATES = os.path.join(REPOSITORY, "demo", "conf")
 SAMPLE_DESCRIPTION = os.path.join(REPOSITORY, "tools", "sample-bbs.txt")
 
 
+def strip_pipe_codes(text):
+    """A bar, any character, a digit: gone, scanning on from the same place."""
+    position = 0
+    while position < len(text):
+        if text[position] == "|" and position + 2 < len(text) and text[position + 2].isdigit():
+            text = text[:position] + text[position + 3:]
+        else:
+            position += 1
+    return text
+
+
 def arguments(extra=None):
     """The build's programs, as the CTest registration passes them."""
     parser = argparse.ArgumentParser()
