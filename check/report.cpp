@@ -27,12 +27,8 @@ Line& Line::Add(const Text& text)
 Line& Line::Add(std::uint64_t number)
 {
     char digits[20];
-    std::size_t first = sizeof digits;
-    do {
-        digits[--first] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    return Add(digits + first, sizeof digits - first);
+    const char* first = DecimalDigits(number, digits + sizeof digits);
+    return Add(first, static_cast<std::size_t>(digits + sizeof digits - first));
 }
 
 Line& Line::Quoted(const Text& text)

@@ -37,20 +37,14 @@ void DeleteText(Text& text, std::int32_t index, std::int32_t count)
 
 Text NumberText(std::int32_t value)
 {
-    // Work on the magnitude as unsigned so that -2147483648 has one; the
-    // digits are made from the right, after room for a sign.
-    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    // The digits are made from the right, after room for a sign.
     char digits[11];
-    std::size_t first = sizeof digits;
-    do {
-        digits[--first] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    char* first = DecimalDigits(Magnitude(value), digits + sizeof digits);
     if (value < 0)
-        digits[--first] = '-';
+        *--first = '-';
 
     Text result;
-    result.Assign(digits + first, sizeof digits - first);
+    result.Assign(first, static_cast<std::size_t>(digits + sizeof digits - first));
     return result;
 }
 

@@ -96,6 +96,23 @@ void DeleteText(Text& text, std::int32_t index, std::int32_t count);
 // Decimal text, with a minus sign when negative and no padding.
 Text NumberText(std::int32_t value);
 
+// The decimal digits of magnitude, made from the right so that they end
+// just before end; returns where they start. 20 bytes hold any value.
+inline char* DecimalDigits(std::uint64_t magnitude, char* end)
+{
+    do {
+        *--end = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return end;
+}
+
+// The magnitude of a signed value, with one for the most negative value too.
+constexpr std::uint64_t Magnitude(std::int64_t value)
+{
+    return value < 0 ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
 struct ParsedNumber {
     std::int32_t value;
     // 0 when the whole text is a number; otherwise the position of the

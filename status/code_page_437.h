@@ -25,7 +25,6 @@ inline constexpr std::uint16_t CodePage437UpperHalf[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-
 // The character a stored byte stands for: 0 to 127 are ASCII, control
 // characters included; 128 to 255 the IBM PC's accented letters, Greek
 // letters, box-drawing and block characters and symbols.

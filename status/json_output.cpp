@@ -130,18 +130,10 @@ JsonOutput& JsonOutput::Raw(const char* literal)
 JsonOutput& JsonOutput::Number(std::int64_t value)
 {
     char digits[20];
-    std::size_t count = 0;
-    // Negative values are taken apart as negative, so the most negative
-    // value needs no special case.
-    std::int64_t rest = value;
-    do {
-        std::int64_t digit = rest % 10;
-        digits[sizeof digits - 1 - count++] = static_cast<char>('0' + (digit < 0 ? -digit : digit));
-        rest /= 10;
-    } while (rest != 0);
+    const char* first = DecimalDigits(Magnitude(value), digits + sizeof digits);
     if (value < 0)
         Append("-", 1);
-    Append(digits + sizeof digits - count, count);
+    Append(first, static_cast<std::size_t>(digits + sizeof digits - first));
     return *this;
 }
 
