@@ -10,7 +10,8 @@ import sys
 from serving import CONFIG_TEMPLATES, REPOSITORY
 
 # The places the document fills in as a Debian sysop would.
-DOCUMENT_VALUES = {"@CGI_DIR@": "/usr/lib/cgi-bin/bbs", "@FCGIWRAP_SOCKET@": "/run/fcgiwrap.socket"}
+DOCUMENT_VALUES = {"@CGI_DIR@": "/usr/lib/cgi-bin/bbs", "@FCGIWRAP_SOCKET@": "/run/fcgiwrap.socket",
+                   "@CACHE_DIR@": "/var/cache/nginx/bbs-pages"}
 
 
 SNIPPETS = os.path.join(CONFIG_TEMPLATES, "snippets")
@@ -20,6 +21,8 @@ INCLUDED = {
     "apache2-cgid.conf": "apache2.conf",
     "lighttpd.conf": "lighttpd.conf",
     "nginx.conf": "nginx.conf",
+    "apache2-cache.conf": "apache2-cache.conf",
+    "nginx-cache.conf": "nginx-cache.conf",
 }
 
 

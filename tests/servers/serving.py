@@ -277,6 +277,49 @@ def start_nginx(site):
     return server
 
 
+def start_nginx_cache(site):
+    """nginx of demo/conf/nginx-cache.conf: the micro-cache on server.port,
+    the programs uncached on server.uncached_port, static files of www/ on
+    server.static_port."""
+    server = Server("nginx-cache", site)
+    ports = {"PORT": free_port(), "UNCACHED_PORT": free_port(), "STATIC_PORT": free_port()}
+    socket_path = site.path("run", "fcgiwrap.socket")
+    os.makedirs(site.path("nginx"), exist_ok=True)
+    cache_dir = site.mkdir("cache")
+    if as_root():
+        account = pwd.getpwnam(WEB_USER)
+        os.chown(cache_dir, account.pw_uid, account.pw_gid)
+    values = {"FCGIWRAP_SOCKET": socket_path, "CACHE_DIR": cache_dir,
+              "UNCACHED_PORT": str(ports["UNCACHED_PORT"]), "STATIC_PORT": str(ports["STATIC_PORT"])}
+    config = site.render("nginx-cache.conf", "nginx-cache.conf", ports["PORT"], values)
+    # As many fcgiwrap children as cores: the uncached rate is the machine's.
+    server.spawn(["fcgiwrap", "-c", str(os.cpu_count() or 2), "-s", "unix:" + socket_path], "fcgiwrap.out",
+                 user=WEB_USER)
+    server.wait_for(lambda: os.path.exists(socket_path), "fcgiwrap socket")
+    server.spawn(["nginx", "-e", site.path("log", "nginx-error.log"), "-p", site.path("nginx"), "-c", config],
+                 "nginx.out")
+    for port in ports.values():
+        server.wait_for_port(port)
+    server.port, server.uncached_port, server.static_port = ports["PORT"], ports["UNCACHED_PORT"], ports["STATIC_PORT"]
+    return server
+
+
+def start_apache_cache(site):
+    """Apache of demo/conf/apache2-cache.conf: mod_cgid behind mod_cache."""
+    server = Server("apache2-cache", site)
+    port = free_port()
+    os.makedirs(site.path("apache2"), exist_ok=True)
+    cache_dir = site.mkdir("cache")
+    if as_root():
+        account = pwd.getpwnam(WEB_USER)
+        os.chown(cache_dir, account.pw_uid, account.pw_gid)
+    config = site.render("apache2-cache.conf", "apache2-cache.conf", port, {"CACHE_DIR": cache_dir})
+    server.spawn(["apache2", "-f", config, "-DFOREGROUND"], "apache2.out")
+    server.wait_for_port(port)
+    server.port = port
+    return server
+
+
 SERVERS = {
     "lighttpd": (("lighttpd",), start_lighttpd),
     "apache2-cgid": (("apache2", "/usr/lib/apache2/modules/mod_cgid.so"), lambda site: start_apache(site, "cgid")),
