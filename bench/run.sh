@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# run.sh - measures the pages against starting a process and against their own system calls, as a Markdown table.
+# run.sh - measures the pages against starting a process and against their own system calls, and the
+# micro-cache in front of them under load, as Markdown tables.
 #
 # Builds the Release programs in build-bench (BENCH_BUILD_DIR to change),
 # linked against musl as they are installed, and the same programs linked
@@ -13,7 +14,8 @@ build=$(realpath -m "${BENCH_BUILD_DIR:-build-bench}")
 # hyperfine -N splits a command at its spaces.
 case $build in *[[:space:]]*) echo "bench: the build directory's path must hold no space" >&2; exit 1 ;; esac
 
-bash tools/ensure-packages.sh "the benchmark" cmake g++ make musl-tools hyperfine valgrind strace time python3
+bash tools/ensure-packages.sh "the benchmark" cmake g++ make musl-tools hyperfine valgrind strace time python3 \
+  nginx fcgiwrap wrk
 
 say() { echo "bench: $*" >&2; }
 
@@ -35,7 +37,7 @@ say "building in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSANITIZE=OFF -DSTATIC_PROGRAMS=ON \
   -DMUSL_PROGRAMS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" \
-  --target "${programs[@]}" make_bench_bbs do_nothing_musl do_nothing_glibc syscall_floor >/dev/null
+  --target "${programs[@]}" make_bench_bbs do_nothing_musl do_nothing_glibc syscall_floor sample_bbs >/dev/null
 cmake -S . -B "$build/glibc" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSANITIZE=OFF -DSTATIC_PROGRAMS=ON \
   -DMUSL_PROGRAMS=OFF >/dev/null
 cmake --build "$build/glibc" -j "$(nproc)" --target "${programs[@]}" >/dev/null
@@ -168,6 +170,12 @@ for size in 1000 10000; do
   valgrind --tool=callgrind --callgrind-out-file="$results/ir-tembrix-$size.out" "$dir/tembrix" </dev/null >/dev/null 2>&1
   valgrind --tool=callgrind --callgrind-out-file="$results/ir-floor-$size.out" "$floor" "$dir/callers.dat" </dev/null >/dev/null 2>&1
 done
+
+# The load test's figures: nginx's micro-cache against the same bytes as a
+# static file and against the programs uncached, on the sample BBS.
+say "the micro-cache under load"
+python3 -B tests/servers/load_test.py --figures-only --figures-json "$results/load.json" \
+  --programs "$build" --sample-bbs "$build/tools/sample_bbs" >"$results/load.md"
 
 machine="$(lscpu | sed -n 's/^Model name: *//p' | head -n 1), $(nproc) cores, Linux $(uname -r)"
 load="$load_before before the timings, $load_after after them"

@@ -16,6 +16,8 @@ RSS_LIMIT_KIB = 1024
 SIZE_LIMIT_KIB = 128
 HEAP_CALLS = ("brk", "mmap", "mremap", "munmap")
 GLIBC = "@glibc"  # the name of a program linked against glibc ends so
+CACHED_OVER_STATIC = 0.7  # through nginx's micro-cache, against the same bytes as a static file
+CACHED_OVER_UNCACHED = 10  # through nginx's micro-cache, against the programs uncached
 
 
 def command_name(command):
@@ -127,6 +129,33 @@ def kib(size):
     return f"{size / 1024:.1f} KiB"
 
 
+def load_figures(results):
+    """The load test's table and the targets' lines, from load.md and
+    load.json (tests/servers/load_test.py --figures-only)."""
+    table = read_text(results, "load.md").strip()
+    with open(os.path.join(results, "load.json"), encoding="utf-8") as file:
+        figures = json.load(file)
+    fresh = [run for run in figures["runs"] if run["mode"] == "new connection"]
+    kept = [run for run in figures["runs"] if run["mode"] == "keep-alive"]
+
+    def ratios(runs, over):
+        return ", ".join(f"{run['program']} {run['cached'] / run[over]:.2f}" for run in runs)
+
+    worst_static = min(run["cached"] / run["static"] for run in fresh)
+    worst_uncached = min(run["cached"] / run["uncached"] for run in fresh)
+    failed = sum(figures["failed"].values())
+    targets = [
+        f"- Through the nginx micro-cache at least {CACHED_OVER_STATIC} × the static file's rate, a new connection"
+        f" per request: {ratios(fresh, 'static')}: {verdict(worst_static >= CACHED_OVER_STATIC)}"
+        f" (keep-alive: {ratios(kept, 'static')}).",
+        f"- Through the nginx micro-cache at least {CACHED_OVER_UNCACHED} × the uncached rate, a new connection"
+        f" per request: {ratios(fresh, 'uncached')}: {verdict(worst_uncached >= CACHED_OVER_UNCACHED)}"
+        f" (keep-alive: {ratios(kept, 'uncached')}).",
+        f"- No failed request under load: {failed} failed: {verdict(failed == 0)}.",
+    ]
+    return table, targets
+
+
 def main():
     arguments = argparse.ArgumentParser(description="The benchmark's table, from run.sh's results.")
     arguments.add_argument("results")
@@ -221,6 +250,10 @@ def main():
         out(f"| {title} | {small:,} | {large:,} | {(large - small) / 9000:,.0f} |")
     out("")
 
+    load_table, load_targets = load_figures(results)
+    out(load_table)
+    out("")
+
     linear_sizes = [size for size in sizes if size >= 10000]
     spread = max(cpu_per_row[size] for size in linear_sizes) / min(cpu_per_row[size] for size in linear_sizes)
     worst_musl = max(to_musl[program] for program in programs)
@@ -261,6 +294,8 @@ def main():
         f"- Each program at most {SIZE_LIMIT_KIB} KiB: largest {kib(largest)}: "
         f"{verdict(largest <= SIZE_LIMIT_KIB * 1024)}."
     )
+    for line in load_targets:
+        out(line)
     print("\n".join(lines))
 
 

@@ -8,10 +8,11 @@ connection per request and with keep-alive. Every answer must be a whole
 however many requests come; a caller who logs on shows through the cache
 within its lifetime plus one second. The rates are printed as a table,
 never asserted: speed is the benchmark's (bench/run.sh, which runs this
-with --figures-only)."""
+with --figures-only and --figures-json)."""
 
 import collections
 import http.client
+import json
 import os
 import re
 import subprocess
@@ -161,8 +162,11 @@ def table(figures, runs_per_second):
 
 
 def main():
-    options = arguments(lambda parser: parser.add_argument(
-        "--figures-only", action="store_true", help="print the table, assert nothing"))
+    def figure_options(parser):
+        parser.add_argument("--figures-only", action="store_true", help="print the table, assert nothing")
+        parser.add_argument("--figures-json", help="write the rates, runs and failed answers here")
+
+    options = arguments(figure_options)
     require("nginx", "fcgiwrap", "wrk")
     checks = Checks(asserting=not options.figures_only)
     site = Site(options)
@@ -172,6 +176,7 @@ def main():
             Site.write(site.path("www", name), page_body(answers[program]).decode("latin-1"))
         lifetimes = {program: lifetime(answer) for program, answer in answers.items()}
         figures = {}
+        failed = {}
         runs_per_second = {}
         windows = {}
         with start_nginx_cache(site) as server:
@@ -184,6 +189,8 @@ def main():
                         path = "/" + name if kind == "static" else URL_PATH + program
                         rates[kind], counts, start, end = wrk(port, path, length, mode)
                         print(f"{program}, {mode}, {kind}: {rates[kind]:,.0f} req/s, {counts}", file=sys.stderr)
+                        failed[f"{program}, {mode}, {kind}"] = (counts["not_2xx"] + counts["wrong_length"]
+                                                                + counts["socket_errors"])
                         checks.expect(f"{program}, {mode}, {kind}: every answer a whole 2xx",
                                       counts["answers"] > 0 and counts["not_2xx"] == 0
                                       and counts["wrong_length"] == 0 and counts["socket_errors"] == 0, counts)
@@ -200,6 +207,13 @@ def main():
                           f"runs {dict(sorted(runs.items()))}, previous answer while it ran"
                           f" {dict(sorted(updating.items()))}")
         print(table(figures, runs_per_second))
+        if options.figures_json:
+            with open(options.figures_json, "w", encoding="utf-8") as file:
+                json.dump({"runs": [{"program": program, "mode": mode, **rates,
+                                     "runs_per_second": runs_per_second[program, mode][0],
+                                     "most_runs_in_a_second": runs_per_second[program, mode][1]}
+                                    for (program, mode), rates in figures.items()],
+                           "failed": failed}, file, indent=1)
         if checks.failures:
             print(server.logs())
     finally:
