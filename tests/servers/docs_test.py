@@ -11,7 +11,7 @@ from serving import CONFIG_TEMPLATES, REPOSITORY
 
 # The places the document fills in as a Debian sysop would.
 DOCUMENT_VALUES = {"@CGI_DIR@": "/usr/lib/cgi-bin/bbs", "@FCGIWRAP_SOCKET@": "/run/fcgiwrap.socket",
-                   "@CACHE_DIR@": "/var/cache/nginx/bbs-pages"}
+                   "@CACHE_DIR@": "/var/lib/nginx/bbs-pages"}
 
 
 SNIPPETS = os.path.join(CONFIG_TEMPLATES, "snippets")

@@ -285,11 +285,8 @@ def start_nginx_cache(site):
     ports = {"PORT": free_port(), "UNCACHED_PORT": free_port(), "STATIC_PORT": free_port()}
     socket_path = site.path("run", "fcgiwrap.socket")
     os.makedirs(site.path("nginx"), exist_ok=True)
-    cache_dir = site.mkdir("cache")
-    if as_root():
-        account = pwd.getpwnam(WEB_USER)
-        os.chown(cache_dir, account.pw_uid, account.pw_gid)
-    values = {"FCGIWRAP_SOCKET": socket_path, "CACHE_DIR": cache_dir,
+    # nginx makes the cache's directory itself, owned by its workers' account.
+    values = {"FCGIWRAP_SOCKET": socket_path, "CACHE_DIR": site.path("cache"),
               "UNCACHED_PORT": str(ports["UNCACHED_PORT"]), "STATIC_PORT": str(ports["STATIC_PORT"])}
     config = site.render("nginx-cache.conf", "nginx-cache.conf", ports["PORT"], values)
     # As many fcgiwrap children as cores: the uncached rate is the machine's.
