@@ -6,22 +6,16 @@ whatever its query string or a reload's headers; after the lifetime the
 program runs again, so a caller who logs on shows within lifetime + 1 s;
 and nothing but the four programs is run or cached."""
 
-import http.client
-import os
-import re
-import subprocess
 import sys
-import tempfile
 import time
 
+from caching import NEW_CALLER_NAME, get, lifetime, log_caller_on
 from serving import FEED, PROGRAMS, URL_PATH, Site, arguments, page_body, require, start_apache_cache, start_nginx_cache
 
 SERVERS = {
     "nginx-cache": (("nginx", "fcgiwrap"), start_nginx_cache),
     "apache2-cache": (("apache2", "/usr/lib/apache2/modules/mod_cache_disk.so"), start_apache_cache),
 }
-# The pages' lifetime in both configurations; the feed's is its own max-age.
-PAGE_LIFETIME = 1
 # What a cached answer's X-Cache starts with ("HIT from 127.0.0.1" under Apache).
 HIT = "HIT"
 # Requests that tell the same answer from the cache: a query string (which
@@ -31,8 +25,6 @@ SAME_ANSWER_REQUESTS = [
     ("a query string", "?visitor=42", {}),
     ("a reload (Cache-Control: no-cache)", "", {"Cache-Control": "no-cache", "Pragma": "no-cache"}),
 ]
-NEW_CALLER = "caller   2001; Cachet Probe; |11Gander|08, |15NL; 33600; 2; 2024-03-17 08:15\nnode 1; waiting\n"
-NEW_CALLER_NAME = b"Cachet Probe"
 
 
 class Checks:
@@ -45,36 +37,23 @@ class Checks:
         self.failures += not condition
 
 
-def get(port, path, headers=None, method="GET"):
-    """status, X-Cache's first word, body."""
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=20)
-    try:
-        connection.request(method, URL_PATH + path, headers=headers or {})
-        answer = connection.getresponse()
-        return answer.status, (answer.getheader("X-Cache") or "").split(" ")[0], answer.read()
-    finally:
-        connection.close()
-
-
-def lifetime(answer):
-    header = answer.partition(b"\r\n\r\n")[0].decode("latin-1")
-    found = re.search(r"^Cache-Control:.*max-age=(\d+)", header, re.IGNORECASE | re.MULTILINE)
-    return int(found.group(1)) if found else PAGE_LIFETIME
-
-
 def answered_within_lifetime(port, program, seconds, suffix, headers):
     """Runs the program through the cache, then asks again at once; a busy
     machine that lets the lifetime pass between the two gets two more tries."""
+    path = URL_PATH + program
     for _ in range(3):
-        status, cache, _ = get(port, program)
-        while cache == HIT:  # an answer cached earlier: wait for a run of our own
+        cache = HIT
+        # An answer cached earlier lives at most lifetime + 1 s: wait for a run of our own.
+        for _ in range(int((seconds + 2) / 0.05)):
+            _, cache, _ = get(port, path)
+            if cache != HIT:
+                break
             time.sleep(0.05)
-            status, cache, _ = get(port, program)
         ran = time.time()
-        answer = get(port, program + suffix, headers)
-        if time.time() - ran < seconds:
+        answer = get(port, path + suffix, headers)
+        if cache != HIT and time.time() - ran < seconds:
             return answer
-    raise RuntimeError(f"{program}: three tries each took the whole lifetime of {seconds} s")
+    raise RuntimeError(f"{program}: no run of the program followed at once by a second request in three tries")
 
 
 def check_answers_from_cache(site, server, checks):
@@ -86,42 +65,33 @@ def check_answers_from_cache(site, server, checks):
                           status == 200 and cache == HIT and body == page_body(own), (status, cache, len(body)))
 
 
-def log_caller_on(site, sample_bbs):
-    with tempfile.TemporaryDirectory() as scratch:
-        description = os.path.join(scratch, "caller.txt")
-        with open(description, "w", encoding="utf-8") as file:
-            file.write(NEW_CALLER)
-        subprocess.run([sample_bbs, "write", description, scratch], check=True, timeout=30)
-        with open(os.path.join(scratch, "callers.dat"), "rb") as file:
-            record = file.read()
-    with open(os.path.join(site.data_dir, "callers.dat"), "ab") as file:
-        file.write(record)
-
-
 def check_program_runs_again(site, server, options, checks):
     """Cached, then a caller logs on: the cache keeps the old answer, then
-    after the lifetime the program runs again (not a HIT) and shows him."""
-    programs = ("tembrix", FEED)
-    for program in programs:
-        get(server.port, program)
+    after the lifetime the program runs again (not a HIT) and shows him.
+    The URLs are asked in turn, every 50 ms, until each shows him."""
+    limits = {program: lifetime(site.run_direct(program)) + 1 for program in ("tembrix", FEED)}
+    for program in limits:
+        get(server.port, URL_PATH + program)
     log_caller_on(site, options.sample_bbs)
     changed = time.time()
-    for program in programs:
-        limit = lifetime(site.run_direct(program)) + 1
-        answer = None
-        last_without = changed
-        while time.time() < changed + limit + 2:
+    last_without = dict.fromkeys(limits, changed)
+    first_with = {}
+    while len(first_with) < len(limits) and time.time() < changed + max(limits.values()) + 2:
+        for program in sorted(set(limits) - set(first_with)):
             asked = time.time()
-            answer = get(server.port, program)
+            answer = get(server.port, URL_PATH + program)
             if NEW_CALLER_NAME in answer[2]:
-                break
-            last_without = asked
-            time.sleep(0.05)
-        shown = answer is not None and NEW_CALLER_NAME in answer[2]
+                first_with[program] = answer[:2]
+            else:
+                last_without[program] = asked
+        time.sleep(0.05)
+    for program, limit in limits.items():
+        shown = first_with.get(program)
         checks.expect(f"{program}: after the lifetime the program runs again; the new caller within {limit} s",
-                      shown and answer[0] == 200 and answer[1] != HIT and last_without - changed <= limit,
-                      f"last answer without him asked {last_without - changed:.2f} s after the change;"
-                      f" first with him: {answer[:2] if shown else 'none'}")
+                      shown is not None and shown[0] == 200 and shown[1] != HIT
+                      and last_without[program] - changed <= limit,
+                      f"last answer without him asked {last_without[program] - changed:.2f} s after the change;"
+                      f" first with him: {shown}")
 
 
 def check_nothing_else(site, server, checks):
@@ -129,7 +99,7 @@ def check_nothing_else(site, server, checks):
     neither is sent nor kept in the cache."""
     for path in ("tembrix.cfg", "bbs-pages-check", "tembrix.cfg?x"):
         for _ in range(2):
-            status, cache, body = get(server.port, path)
+            status, cache, body = get(server.port, URL_PATH + path)
         checks.expect(f"{path} requested twice", status >= 400 and cache != HIT
                       and site.data_dir.encode() not in body, (status, cache, body[:60]))
 

@@ -11,15 +11,14 @@ never asserted: speed is the benchmark's (bench/run.sh, which runs this
 with --figures-only and --figures-json)."""
 
 import collections
-import http.client
 import json
 import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
+from caching import NEW_CALLER_NAME, get, lifetime, log_caller_on
 from serving import URL_PATH, Site, arguments, page_body, require, start_nginx_cache
 
 CONNECTIONS = 256
@@ -32,13 +31,7 @@ MODES = {"new connection": ["--header", "Connection: close"], "keep-alive": []}
 # happen when an expiry falls near a second's edge. More means the cache
 # let requests through.
 RUNS_PER_SECOND_LIMIT = 3
-# fastcgi_cache_valid of snippets/nginx-cache.conf: the pages' lifetime.
-PAGE_LIFETIME = 1
 WHOLE_ANSWERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "whole_answers.lua")
-# The caller who logs on during the test, as the sample BBS tool writes him
-# (it wants a node too; only the caller's record is used).
-NEW_CALLER = "caller   2001; Cachet Probe; |11Gander|08, |15NL; 33600; 2; 2024-03-17 08:15\nnode 1; waiting\n"
-NEW_CALLER_NAME = b"Cachet Probe"
 
 
 class Checks:
@@ -51,13 +44,6 @@ class Checks:
             return
         print(f"{'ok  ' if condition else 'FAIL'} {case}: {observed}")
         self.failures += not condition
-
-
-def lifetime(answer):
-    """The lifetime nginx gives an answer: its own max-age, else the pages'."""
-    header = answer.partition(b"\r\n\r\n")[0].decode("latin-1")
-    found = re.search(r"^Cache-Control:.*max-age=(\d+)", header, re.IGNORECASE | re.MULTILINE)
-    return int(found.group(1)) if found else PAGE_LIFETIME
 
 
 def wrk(port, path, expected_length, mode):
@@ -98,52 +84,32 @@ def program_runs(site, port, path, start, end):
     return runs, updating
 
 
-def get(port, path):
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
-    try:
-        connection.request("GET", path)
-        answer = connection.getresponse()
-        return answer.status, answer.read()
-    finally:
-        connection.close()
-
-
-def log_caller_on(site, sample_bbs):
-    """The BBS appends a caller's record, written by the sample BBS tool."""
-    with tempfile.TemporaryDirectory() as scratch:
-        description = os.path.join(scratch, "caller.txt")
-        with open(description, "w", encoding="utf-8") as file:
-            file.write(NEW_CALLER)
-        subprocess.run([sample_bbs, "write", description, scratch], check=True, timeout=30)
-        with open(os.path.join(scratch, "callers.dat"), "rb") as file:
-            record = file.read()
-    with open(os.path.join(site.data_dir, "callers.dat"), "ab") as file:
-        file.write(record)
-
-
 def check_change_shows(site, server, options, lifetimes, checks):
     """Each URL is cached when a caller logs on; from then on every request
     asked more than lifetime + 1 s after the change must show him (nginx
-    counts a lifetime in whole seconds, so an answer lives up to one more)."""
+    counts a lifetime in whole seconds, so an answer lives up to one more).
+    The URLs are asked in turn, every 50 ms, until each shows him."""
     for program in STATIC_FILES:
         get(server.port, URL_PATH + program)
     log_caller_on(site, options.sample_bbs)
     changed = time.time()
+    last_without = dict.fromkeys(STATIC_FILES, changed)
+    waiting = set(STATIC_FILES)
+    while waiting and time.time() < changed + max(lifetimes.values()) + 3:
+        for program in sorted(waiting):
+            asked = time.time()
+            status, _, body = get(server.port, URL_PATH + program)
+            if status == 200 and NEW_CALLER_NAME in body:
+                waiting.discard(program)
+            else:
+                last_without[program] = asked
+        time.sleep(0.05)
     for program in STATIC_FILES:
         limit = lifetimes[program] + 1
-        shown = False
-        last_without = changed
-        while not shown and time.time() < changed + limit + 2:
-            asked = time.time()
-            status, body = get(server.port, URL_PATH + program)
-            shown = status == 200 and NEW_CALLER_NAME in body
-            if not shown:
-                last_without = asked
-                time.sleep(0.05)
-        checks.expect(f"{program}: the new caller shows through the cache within {limit} s", shown
-                      and last_without - changed <= limit,
-                      f"last answer without him asked {last_without - changed:.2f} s after the change,"
-                      f" shown: {shown}")
+        checks.expect(f"{program}: the new caller shows through the cache within {limit} s",
+                      program not in waiting and last_without[program] - changed <= limit,
+                      f"last answer without him asked {last_without[program] - changed:.2f} s after the change,"
+                      f" shown: {program not in waiting}")
 
 
 def table(figures, runs_per_second):

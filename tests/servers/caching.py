@@ -1,0 +1,48 @@
+"""caching.py - what the cache tests share: a request that reports the
+cache's verdict, an answer's lifetime, and a caller who logs on."""
+
+import http.client
+import os
+import re
+import subprocess
+import tempfile
+
+# The pages' lifetime in both cache configurations (fastcgi_cache_valid,
+# CacheDefaultExpire); the feed's is its own max-age.
+PAGE_LIFETIME = 1
+# The caller who logs on during a test, as the sample BBS tool writes him
+# (it wants a node too; only the caller's record is used).
+NEW_CALLER = "caller   2001; Cachet Probe; |11Gander|08, |15NL; 33600; 2; 2024-03-17 08:15\nnode 1; waiting\n"
+NEW_CALLER_NAME = b"Cachet Probe"
+
+
+def get(port, path, headers=None):
+    """status, the first word of X-Cache ("HIT", "MISS", ...; "" without
+    one), body."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=20)
+    try:
+        connection.request("GET", path, headers=headers or {})
+        answer = connection.getresponse()
+        return answer.status, (answer.getheader("X-Cache") or "").split(" ")[0], answer.read()
+    finally:
+        connection.close()
+
+
+def lifetime(answer):
+    """A program's answer's lifetime in the caches: its own max-age, else the pages'."""
+    header = answer.partition(b"\r\n\r\n")[0].decode("latin-1")
+    found = re.search(r"^Cache-Control:.*max-age=(\d+)", header, re.IGNORECASE | re.MULTILINE)
+    return int(found.group(1)) if found else PAGE_LIFETIME
+
+
+def log_caller_on(site, sample_bbs):
+    """The BBS appends a caller's record, written by the sample BBS tool."""
+    with tempfile.TemporaryDirectory() as scratch:
+        description = os.path.join(scratch, "caller.txt")
+        with open(description, "w", encoding="utf-8") as file:
+            file.write(NEW_CALLER)
+        subprocess.run([sample_bbs, "write", description, scratch], check=True, timeout=30)
+        with open(os.path.join(scratch, "callers.dat"), "rb") as file:
+            record = file.read()
+    with open(os.path.join(site.data_dir, "callers.dat"), "ab") as file:
+        file.write(record)
