@@ -18,9 +18,10 @@ char output[65536];
 std::size_t outputSize = 0;
 
 // About as long as a caller's row.
-const char Row[RowBytes + 1] = "<td  align=\"left\">1234</td><td  align=\"left\">Caller Name</td>"
-                               "<td  align=\"left\">Somewhere</td><td  align=\"left\">38400</td>"
-                               "<td  align=\"left\">3</td><td>11/01/03</td></tr>\r\n";
+const char Row[] = "<td  align=\"left\">1234</td><td  align=\"left\">Caller Name</td>"
+                   "<td  align=\"left\">Far Away, Yonder</td><td  align=\"left\">38400</td>"
+                   "<td>3</td><td>1/1/03</td></tr>\r\n";
+static_assert(sizeof Row - 1 == RowBytes, "a row of 160 bytes");
 
 bool Flush()
 {
