@@ -80,7 +80,7 @@ contained_files() { # build directory
       | sed -n 's#^(\(/[^)]*\)).*#\1#p; s#^\(/.*\.o\)$#\1#p'
     rm -f "$dir/$target.trace"
   done
-  find "$1" -name '*.o.d' -exec cat {} + | tr ' \\' '\n\n' | sed -n 's#^\(/[^:]*\)$#\1#p'
+  find "$1" -name '*.o.d' -exec cat {} + | sed 's/[[:space:]\\]\+/\n/g' | sed -n 's#^\(/[^:]*\)$#\1#p'
 }
 
 # The Debian source packages those files come from, as Built-Using names
@@ -94,12 +94,13 @@ built_using() { # build directory
   # library built by hand) cannot be named: the package is then not built.
   # shellcheck disable=SC2086 # one path a word
   owners=$(dpkg -S $files 2>"$1/dpkg-S.log" | grep -v '^diversion by') || fail "$(cat "$1/dpkg-S.log")"
+  # shellcheck disable=SC2016 # dpkg-query's own ${...} fields
   sed 's/: .*//; s/, /\n/g' <<<"$owners" | sed 's/:.*//' | sort -u \
     | xargs -r dpkg-query -W -f='${source:Package} (= ${source:Version})\n' | sort -u | paste -sd, | sed 's/,/, /g'
 }
 
 build_one() { # Debian architecture
-  local arch=$1 toolchain build stage compiler strip program name section
+  local arch=$1 toolchain build stage strip program name section
   toolchain=$(toolchain_of "$arch")
   build=build-deb-$arch
   stage=$build/stage
