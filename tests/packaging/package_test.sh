@@ -43,13 +43,16 @@ source_of() {
 # are linked with, asked of the compilers (Musl.cmake takes musl's libc.a
 # for the native build).
 expected_sources() {
+  local compiler libc
   case $1 in
-    amd64) source_of /usr/lib/x86_64-linux-musl/libc.a; echo; source_of "$(g++ -print-libgcc-file-name)" ;;
-    arm64) source_of "$(aarch64-linux-gnu-g++ -print-file-name=libc.a)"; echo
-      source_of "$(aarch64-linux-gnu-g++ -print-libgcc-file-name)" ;;
-    armhf) source_of "$(arm-linux-gnueabihf-g++ -print-file-name=libc.a)"; echo
-      source_of "$(arm-linux-gnueabihf-g++ -print-libgcc-file-name)" ;;
+    amd64) compiler=g++ libc=/usr/lib/x86_64-linux-musl/libc.a ;;
+    arm64) compiler=aarch64-linux-gnu-g++ ;;
+    armhf) compiler=arm-linux-gnueabihf-g++ ;;
   esac
+  source_of "${libc:-$("$compiler" -print-file-name=libc.a)}"
+  echo
+  source_of "$("$compiler" -print-libgcc-file-name)"
+  echo
 }
 # The snippets' allow-list: the programs a web server may run.
 allowed=$(sed -n 's#.*\^/cgi-bin/bbs/(\([^)]*\))\$.*#\1#p' demo/conf/snippets/nginx.conf | tr '|' '\n' | sort)
