@@ -8,14 +8,6 @@
 #include "config.h"
 #include "io.h"
 
-// The number of elements of an array. <iterator>'s std::size would pull
-// in locale headers that musl's C headers cannot serve.
-template <typename T, std::size_t N>
-static constexpr std::size_t CountOf(const T (&)[N])
-{
-    return N;
-}
-
 // Where each line of the page header comes from: fixed text, or the
 // program's own frame text.
 enum class HeaderSource : std::uint8_t { Fixed, Title, Generator, Formatter, TableOpening, TitleRow, ColumnHeadings };
