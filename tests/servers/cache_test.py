@@ -4,12 +4,14 @@ Apache's mod_cache) in front of the four programs: a second request within
 the lifetime is answered from the cache with the program's own bytes,
 whatever its query string or a reload's headers; after the lifetime the
 program runs again, so a caller who logs on shows within lifetime + 1 s;
-and nothing but the four programs is run or cached."""
+and nothing but the four programs is run or cached (the allow-list's
+requests of http_test.py)."""
 
 import sys
 import time
 
 from caching import NEW_CALLER_NAME, get, lifetime, log_caller_on
+from http_test import HOSTILE_REQUESTS, check_hostile_requests
 from serving import FEED, PROGRAMS, URL_PATH, Site, arguments, page_body, require, start_apache_cache, start_nginx_cache
 
 SERVERS = {
@@ -95,13 +97,14 @@ def check_program_runs_again(site, server, options, checks):
 
 
 def check_nothing_else(site, server, checks):
-    """A .cfg names the data directory and bbs-pages-check reports on it:
-    neither is sent nor kept in the cache."""
-    for path in ("tembrix.cfg", "bbs-pages-check", "tembrix.cfg?x"):
+    """The allow-list's table of requests for anything but a page, through
+    the cache: 403 or 404 with nothing of the file, and, asked twice, never
+    an answer from the cache."""
+    check_hostile_requests(site, server, checks)
+    for case, request in HOSTILE_REQUESTS:
         for _ in range(2):
-            status, cache, body = get(server.port, URL_PATH + path)
-        checks.expect(f"{path} requested twice", status >= 400 and cache != HIT
-                      and site.data_dir.encode() not in body, (status, cache, body[:60]))
+            status, cache, _ = get(server.port, URL_PATH + request)
+        checks.expect(f"{case} ({request}) asked twice: not from the cache", cache != HIT, (status, cache))
 
 
 def main():
