@@ -10,7 +10,7 @@ requests of http_test.py)."""
 import sys
 import time
 
-from caching import NEW_CALLER_NAME, get, lifetime, log_caller_on
+from caching import NEW_CALLER_NAME, cgi_header, get, lifetime, log_caller_on
 from http_test import HOSTILE_REQUESTS, check_hostile_requests
 from serving import FEED, PROGRAMS, URL_PATH, Site, arguments, page_body, require, start_apache_cache, start_nginx_cache
 
@@ -47,7 +47,7 @@ def answered_within_lifetime(port, program, seconds, suffix, headers):
         cache = HIT
         # An answer cached earlier lives at most lifetime + 1 s: wait for a run of our own.
         for _ in range(int((seconds + 2) / 0.05)):
-            _, cache, _ = get(port, path)
+            cache = get(port, path).cache
             if cache != HIT:
                 break
             time.sleep(0.05)
@@ -59,12 +59,17 @@ def answered_within_lifetime(port, program, seconds, suffix, headers):
 
 
 def check_answers_from_cache(site, server, checks):
+    """From the cache: the program's body and every field of its CGI header
+    (the feed's Cache-Control and Access-Control-Allow-Origin among them)."""
     for program in PROGRAMS + (FEED,):
         own = site.run_direct(program)
         for case, suffix, headers in SAME_ANSWER_REQUESTS:
-            status, cache, body = answered_within_lifetime(server.port, program, lifetime(own), suffix, headers)
-            checks.expect(f"{program}, {case}, within the lifetime: from the cache, the program's own bytes",
-                          status == 200 and cache == HIT and body == page_body(own), (status, cache, len(body)))
+            answer = answered_within_lifetime(server.port, program, lifetime(own), suffix, headers)
+            lost = {name: value for name, value in cgi_header(own).items() if answer.headers.get(name) != value}
+            checks.expect(f"{program}, {case}, within the lifetime: from the cache, the program's own bytes"
+                          " and header fields", answer.status == 200 and answer.cache == HIT
+                          and answer.body == page_body(own) and not lost,
+                          (answer.status, answer.cache, len(answer.body), f"fields not passed on: {lost}"))
 
 
 def check_program_runs_again(site, server, options, checks):
@@ -82,8 +87,8 @@ def check_program_runs_again(site, server, options, checks):
         for program in sorted(set(limits) - set(first_with)):
             asked = time.time()
             answer = get(server.port, URL_PATH + program)
-            if NEW_CALLER_NAME in answer[2]:
-                first_with[program] = answer[:2]
+            if NEW_CALLER_NAME in answer.body:
+                first_with[program] = answer.status, answer.cache
             else:
                 last_without[program] = asked
         time.sleep(0.05)
@@ -103,8 +108,9 @@ def check_nothing_else(site, server, checks):
     check_hostile_requests(site, server, checks)
     for case, request in HOSTILE_REQUESTS:
         for _ in range(2):
-            status, cache, _ = get(server.port, URL_PATH + request)
-        checks.expect(f"{case} ({request}) asked twice: not from the cache", cache != HIT, (status, cache))
+            answer = get(server.port, URL_PATH + request)
+        checks.expect(f"{case} ({request}) asked twice: not from the cache", answer.cache != HIT,
+                      (answer.status, answer.cache))
 
 
 def main():

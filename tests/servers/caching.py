@@ -1,6 +1,7 @@
 """caching.py - what the cache tests share: a request that reports the
 cache's verdict, an answer's lifetime, and a caller who logs on."""
 
+import collections
 import http.client
 import os
 import re
@@ -16,16 +17,30 @@ NEW_CALLER = "caller   2001; Cachet Probe; |11Gander|08, |15NL; 33600; 2; 2024-0
 NEW_CALLER_NAME = b"Cachet Probe"
 
 
+# An answer as the tests see it: status, the first word of X-Cache ("HIT",
+# "MISS", ...; "" without one), body, and the headers by lower-case name.
+Answer = collections.namedtuple("Answer", "status cache body headers")
+
+
 def get(port, path, headers=None):
-    """status, the first word of X-Cache ("HIT", "MISS", ...; "" without
-    one), body."""
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=20)
     try:
         connection.request("GET", path, headers=headers or {})
         answer = connection.getresponse()
-        return answer.status, (answer.getheader("X-Cache") or "").split(" ")[0], answer.read()
+        return Answer(answer.status, (answer.getheader("X-Cache") or "").split(" ")[0], answer.read(),
+                      {name.lower(): value for name, value in answer.getheaders()})
     finally:
         connection.close()
+
+
+def cgi_header(answer):
+    """A program's own CGI header fields, by lower-case name, Status left out."""
+    fields = {}
+    for line in answer.partition(b"\r\n\r\n")[0].decode("latin-1").split("\r\n"):
+        name, _, value = line.partition(":")
+        if name.lower() != "status":
+            fields[name.strip().lower()] = value.strip()
+    return fields
 
 
 def lifetime(answer):

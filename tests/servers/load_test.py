@@ -98,8 +98,8 @@ def check_change_shows(site, server, options, lifetimes, checks):
     while waiting and time.time() < changed + max(lifetimes.values()) + 3:
         for program in sorted(waiting):
             asked = time.time()
-            status, _, body = get(server.port, URL_PATH + program)
-            if status == 200 and NEW_CALLER_NAME in body:
+            answer = get(server.port, URL_PATH + program)
+            if answer.status == 200 and NEW_CALLER_NAME in answer.body:
                 waiting.discard(program)
             else:
                 last_without[program] = asked
