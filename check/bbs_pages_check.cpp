@@ -5,7 +5,7 @@
 
 #include "check_system.h"
 #include "config.h"
-#include "program_check.h"
+#include "assessment.h"
 #include "report.h"
 #include "system.h"
 
@@ -80,7 +80,7 @@ void SayUsageError(const char* what, const char* detail)
 
 // Program-wide: it holds one program's findings in place, one program at a
 // time, and is too large for the stack.
-ProgramReport report;
+ProgramAssessment assessment;
 
 } // namespace
 
@@ -137,10 +137,14 @@ int main(int argc, char** argv)
     // read from there.
     CheckSystem::EnterDirectory(resolved);
 
-    Text directory;
-    directory.Assign(resolved, std::strlen(resolved));
-    if (directory.length == 0 || directory.chars[directory.length - 1] != System::PathSeparator)
-        directory.Append(System::PathSeparator);
+    // With a trailing separator, as the programs' paths are composed.
+    static char directory[sizeof resolved + 1];
+    const std::size_t length = std::strlen(resolved);
+    std::memcpy(directory, resolved, length + 1);
+    if (length == 0 || directory[length - 1] != System::PathSeparator) {
+        directory[length] = System::PathSeparator;
+        directory[length + 1] = '\0';
+    }
 
     int checked = 0;
     int problems = 0;
@@ -148,15 +152,14 @@ int main(int argc, char** argv)
     Line names;
     Line troubled;
     for (const CheckedProgram& program : CheckedPrograms) {
-        report.Start(program.config->program);
-        if (!CheckProgram(program, directory, report))
+        if (!AssessProgram(program, directory, assessment))
             continue;
-        report.Print();
+        PrintAssessment(assessment);
         names.Add(checked == 0 ? "" : ", ").Add(program.config->program);
         ++checked;
-        problems += report.Problems();
-        notices += report.Notices();
-        if (report.Problems() > 0)
+        problems += assessment.Problems();
+        notices += assessment.Notices();
+        if (assessment.Problems() > 0)
             troubled.Add(troubled.Size() == 0 ? "" : ", ").Add(program.config->program);
     }
     if (checked == 0) {
@@ -166,7 +169,7 @@ int main(int argc, char** argv)
     }
 
     Line summary;
-    summary.Add("summary: ").Add(directory).Add(": checked ").Add(names.Bytes(), names.Size()).Add("; ");
+    summary.Add("summary: ").Visible(directory).Add(": checked ").Add(names.Bytes(), names.Size()).Add("; ");
     AddCount(summary, static_cast<std::uint64_t>(problems), "problem", "problems").Add(", ");
     AddCount(summary, static_cast<std::uint64_t>(notices), "notice", "notices");
     if (problems == 0)

@@ -63,9 +63,13 @@ TEST(BbsPagesCheck, HealthyBoardChecksClean)
     EXPECT_EQ(result.standardError, "");
     const std::vector<std::string> expected = {
         "tembrix: ok: 3 callers from {data}/callers.dat",
+        "tembrix: configuration: {cgi}/tembrix.cfg",
         "quandelo: ok: nodes 1 to 3 from {data}/chat1.dat to chat3.dat",
+        "quandelo: configuration: {cgi}/quandelo.cfg",
         "5morvane: ok: 2 oneliners from {data}/oneliner.dat",
+        "5morvane: configuration: {cgi}/5morvane.cfg",
         "bbs-status: ok: 3 callers, nodes 1 to 3, 2 oneliners",
+        "bbs-status: configuration: {cgi}/bbs-status.cfg",
         std::string("summary: {cgi}/: checked tembrix, quandelo, 5morvane, bbs-status; 0 problems, 0 notices;")
             + " every page will come out whole",
     };
