@@ -38,6 +38,8 @@ public:
     // A stand-in for bbs-status's executable: the check only asks whether
     // it is there and may be run.
     void InstallStandInFeed() const;
+    // The real bbs-status, for comparing its answer with the check's.
+    void InstallFeed() const;
 
     // Runs as a web server runs a CGI program: in the CGI directory, stdin
     // from /dev/null, no environment; as the account "nobody" when the
@@ -45,6 +47,8 @@ public:
     RunResult RunCheck(const std::vector<std::string>& arguments,
         const std::vector<std::string>& environment = {}) const;
     RunResult RunPage(const BuiltProgram& program) const;
+    // Runs the executable at path as the web server would, from its directory.
+    RunResult RunPageAt(const fs::path& executable) const;
 
 private:
     PageFixture::TemporaryDirectory root_;
