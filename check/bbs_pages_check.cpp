@@ -5,6 +5,7 @@
 
 #include "check_system.h"
 #include "config.h"
+#include "account.h"
 #include "assessment.h"
 #include "report.h"
 #include "system.h"
@@ -71,11 +72,9 @@ that is not a directory, or a DIR that holds none of the programs).
 
 void SayUsageError(const char* what, const char* detail)
 {
-    CheckSystem::WriteError("bbs-pages-check: ", 17);
-    CheckSystem::WriteError(what, std::strlen(what));
-    CheckSystem::WriteError(detail, std::strlen(detail));
-    const char hint[] = "\nTry 'bbs-pages-check --help'.\n";
-    CheckSystem::WriteError(hint, sizeof hint - 1);
+    Line line;
+    line.Add("bbs-pages-check: ").Visible(what).Add(detail).Add("\nTry 'bbs-pages-check --help'.\n");
+    CheckSystem::WriteError(line.Bytes(), line.Size());
 }
 
 // Program-wide: it holds one program's findings in place, one program at a
@@ -84,21 +83,25 @@ ProgramAssessment assessment;
 
 } // namespace
 
-// Installed beside the pages, the check lies in a directory that web
-// servers run programs from (Apache runs everything under a ScriptAlias).
-// What it would print tells a stranger where the BBS keeps its files.
+// A web server that runs the check anyway (it once lay in the CGI
+// directory, and a stray copy may) gets nothing of what it would print:
+// that tells a stranger where the BBS keeps its files.
 const char RefusedAsCgi[] = "Status: 403 Forbidden\r\n"
                             "Content-Type: text/plain\r\n"
                             "\r\n"
                             "bbs-pages-check is the sysop's command; it does not answer web requests.\r\n";
 
-int main(int argc, char** argv)
+namespace {
+
+struct Options {
+    const char* directory = nullptr;
+    const char* user = nullptr;
+};
+
+// Reads the arguments into options; the exit status to end with, or -1 to
+// go on.
+int ReadArguments(int argc, char** argv, Options& options)
 {
-    if (CheckSystem::StartedAsCgiProgram()) {
-        CheckSystem::WriteOut(RefusedAsCgi, sizeof RefusedAsCgi - 1);
-        return Whole;
-    }
-    const char* given = nullptr;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -108,28 +111,83 @@ int main(int argc, char** argv)
         }
         if (!optionsEnded && std::strcmp(argument, "--") == 0) {
             optionsEnded = true;
+        } else if (!optionsEnded && std::strcmp(argument, "--user") == 0) {
+            if (i + 1 == argc) {
+                SayUsageError("--user needs the name of an account", "");
+                return UsageError;
+            }
+            options.user = argv[++i];
+        } else if (!optionsEnded && std::strncmp(argument, "--user=", 7) == 0) {
+            options.user = argument + 7;
         } else if (!optionsEnded && argument[0] == '-' && argument[1] != '\0') {
             SayUsageError("unknown option ", argument);
             return UsageError;
-        } else if (given != nullptr) {
+        } else if (options.directory != nullptr) {
             SayUsageError("only one directory can be checked at a time; also given: ", argument);
             return UsageError;
         } else {
-            given = argument;
+            options.directory = argument;
         }
     }
+    return -1;
+}
 
-    char programDirectory[256];
-    if (given == nullptr) {
-        Text directory = ProgramDirectory();
-        std::memcpy(programDirectory, directory.chars, directory.length);
-        programDirectory[directory.length] = '\0';
-        given = directory.length > 0 ? programDirectory : ".";
+// Run by root, takes the web server's account (or the one given) before
+// anything is read, and says so; run by anyone else, checks as that
+// account, which --user may only name. The exit status to end with, or -1
+// to go on.
+int TakeCheckingAccount(const char* user)
+{
+    CheckAccount::Account account;
+    const char* name = user != nullptr ? user : CheckAccount::WebServerAccount;
+    const bool found = CheckAccount::FindAccount(name, account);
+    if (!CheckAccount::RunningAsRoot()) {
+        if (user == nullptr)
+            return -1;
+        if (found && CheckAccount::RunningAs(account))
+            return -1;
+        SayUsageError(name, ": only root can check as another account; run it as root (sudo) or as that account");
+        return UsageError;
     }
+    if (!found) {
+        SayUsageError(name, user != nullptr ? ": no such account"
+                                            : ": no such account; give the web server's account with --user NAME");
+        return UsageError;
+    }
+    if (int error = CheckAccount::TakeAccount(account); error != 0) {
+        Line line;
+        line.Add("bbs-pages-check: cannot take the account ").Visible(name).Add(": ")
+            .Add(CheckSystem::ErrorText(error)).Add("\n");
+        CheckSystem::WriteError(line.Bytes(), line.Size());
+        return UsageError;
+    }
+    Line line;
+    line.Add("checking as ").Visible(account.name).Add(" (uid ").Add(std::uint64_t{account.userId}).Add(")")
+        .Add(user != nullptr ? ", the account given with --user" : ", the web server's account");
+    PrintLine(line);
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (CheckSystem::StartedAsCgiProgram()) {
+        CheckSystem::WriteOut(RefusedAsCgi, sizeof RefusedAsCgi - 1);
+        return Whole;
+    }
+    Options options;
+    if (int status = ReadArguments(argc, argv, options); status >= 0)
+        return status;
+    if (int status = TakeCheckingAccount(options.user); status >= 0)
+        return status;
+
+    const char* given = options.directory != nullptr ? options.directory : BBS_CGI_DIRECTORY;
     static char resolved[4096];
     std::int32_t error = 0;
     if (!CheckSystem::ResolveDirectory(given, resolved, sizeof resolved, error)) {
         SayUsageError(given, error == ENOTDIR ? ": not a directory; give the CGI directory that holds the programs"
+                : error == EACCES             ? ": cannot be reached by this account (permission denied)"
                                               : ": no such directory; give the CGI directory that holds the programs");
         return UsageError;
     }

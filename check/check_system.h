@@ -46,8 +46,9 @@ bool ResolvePath(const char* path, char* resolved, std::size_t capacity);
 // before they start it, so that relative data paths name the same files.
 bool EnterDirectory(const char* directory);
 
-// Whether a web server started this process as a CGI program: every one
-// sets GATEWAY_INTERFACE for its CGI programs, and no login shell does.
+// Whether a web server started this process as a CGI program: any of the
+// variables every web server sets for its CGI programs, and no login shell
+// does, is enough.
 bool StartedAsCgiProgram();
 
 // The whole of bytes to standard output or standard error; a reader that

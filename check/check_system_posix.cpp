@@ -129,7 +129,12 @@ static void WriteAll(int descriptor, const char* bytes, std::size_t count)
 
 bool StartedAsCgiProgram()
 {
-    return std::getenv("GATEWAY_INTERFACE") != nullptr;
+    static const char* const names[] = {"GATEWAY_INTERFACE", "REQUEST_METHOD", "SERVER_PROTOCOL"};
+    for (const char* name : names) {
+        if (std::getenv(name) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 void WriteOut(const char* bytes, std::size_t count)

@@ -161,6 +161,14 @@ RunResult CheckSetup::RunCheck(const std::vector<std::string>& arguments,
     return PageFixture::RunProgram(CgiDirectory() / "bbs-pages-check", options);
 }
 
+RunResult CheckSetup::RunCheckAsTester(const std::vector<std::string>& arguments) const
+{
+    PageFixture::RunOptions options;
+    options.workingDirectory = CgiDirectory();
+    options.arguments = arguments;
+    return PageFixture::RunProgram(CgiDirectory() / "bbs-pages-check", options);
+}
+
 RunResult CheckSetup::RunPage(const BuiltProgram& program) const
 {
     return RunPageAt(CgiDirectory() / program.name);

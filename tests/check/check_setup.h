@@ -46,6 +46,9 @@ public:
     // tests run as root, so that file rights mean what they say.
     RunResult RunCheck(const std::vector<std::string>& arguments,
         const std::vector<std::string>& environment = {}) const;
+    // Runs the check with the test's own rights, root's when the tests
+    // run as root, as a sysop who types sudo bbs-pages-check.
+    RunResult RunCheckAsTester(const std::vector<std::string>& arguments) const;
     RunResult RunPage(const BuiltProgram& program) const;
     // Runs the executable at path as the web server would, from its directory.
     RunResult RunPageAt(const fs::path& executable) const;

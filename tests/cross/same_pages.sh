@@ -18,6 +18,8 @@ native=$1 other=$2 emulator=${3:-}
 board="Harbour Lights BBS"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Run by root, bbs-pages-check reads as the web server's account.
+chmod 755 "$scratch"
 
 mkdir "$scratch/bbs"
 "$native/tools/sample_bbs" write tools/sample-bbs.txt "$scratch/bbs" >/dev/null
@@ -37,7 +39,10 @@ done
 
 answer() { # program, output file, [emulator]: runs $site/program as a CGI server does
   local status=0
-  (cd "$site" && env -i ${3:+"$3"} "./$1" </dev/null >"$2" 2>&1) || status=$?
+  # The check is told which directory: without one it checks the package's.
+  local arguments=()
+  [ "$1" != bbs-pages-check ] || arguments=(.)
+  (cd "$site" && env -i ${3:+"$3"} "./$1" "${arguments[@]}" </dev/null >"$2" 2>&1) || status=$?
   echo "exit $status" >>"$2"
 }
 

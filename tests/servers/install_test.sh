@@ -6,6 +6,8 @@ set -euo pipefail
 cmake=$1 build=$2 examples=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Run by root, bbs-pages-check reads as the web server's account.
+chmod 755 "$scratch"
 # shellcheck source=../support/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/expect.sh"
 line_of() { # number, file: that line without its line end
@@ -29,11 +31,11 @@ done
 expect "quandelo.cfg NodeLimit is a number" grep -qxE '[0-9]+' <(line_of 3 "$examples/quandelo.cfg")
 expect "bbs-status.cfg NodeLimit is a number" grep -qxE '[0-9]+' <(line_of 3 "$examples/bbs-status.cfg")
 
-# The check comes along and, run without a directory, checks its own: the
-# examples name a data directory this machine does not have.
+# The check comes along; given the directory, it finds that the examples
+# name a data directory this machine does not have.
 expect "bbs-pages-check installed and executable" test -x "$cgi/bbs-pages-check"
 check_status=0
-"$cgi/bbs-pages-check" >"$scratch/check.out" 2>&1 || check_status=$?
+"$cgi/bbs-pages-check" "$cgi" >"$scratch/check.out" 2>&1 || check_status=$?
 expect "bbs-pages-check finds the examples' data directory missing (exit 1)" test "$check_status" = 1
 expect "bbs-pages-check names it" grep -q "problem: DataPath's directory /srv/bbs/data/ does not exist" "$scratch/check.out"
 
