@@ -16,27 +16,42 @@ constexpr int Whole = 0;
 constexpr int Problems = 1;
 constexpr int UsageError = 2;
 
-const char HelpText[] = R"(usage: bbs-pages-check [DIR]
+const char HelpText[] = R"(usage: bbs-pages-check [--user NAME] [DIR]
 
 Checks the BBS web pages installed in DIR, the CGI directory that holds the
 programs and their .cfg files, and tells what each page will show. Without
-DIR it checks the directory of its own executable, so installed beside the
-programs it checks them. It reads each configuration and data file exactly
-as the programs do, with the rights of the account that runs it; run it as
-the web server's account, for example:
+DIR it checks the package's CGI directory, )" BBS_CGI_DIRECTORY R"(. It
+reads each configuration and data file exactly as the programs do: each
+program's .cfg beside its own executable, links resolved (a program reached
+through a symbolic link reads the .cfg beside the link's target), and each
+program's status line is followed by the .cfg it read.
 
-    sudo -u www-data bbs-pages-check /usr/lib/cgi-bin/bbs
+Run by root, it first takes the web server's account, www-data, or the one
+given with --user NAME, and says so on its first line, so that it sees the
+files as the pages will:
+
+    sudo bbs-pages-check
+
+Run by anyone else, it reads with that account's rights (--user may then
+name only that account), as in:
+
+    sudo -u www-data bbs-pages-check
 
 Each of tembrix (last callers), quandelo (nodes), 5morvane (oneliners) and
 bbs-status (the JSON feed) whose executable or .cfg is in DIR is checked.
 For each it prints one line of what its page will show ("ok: ...", "cut
-short: ...", "empty: ...", "error message: ..."), then one line per finding,
-naming the program, the full path of the file concerned, what the page will
-do and how to mend it. A summary line ends the output.
+short: ...", "empty: ...", "error message: ..."; for the feed "ok: 20 of 48
+callers, nodes 1 to 4, 20 oneliners" or "incomplete: ..."), the .cfg it
+read, then one line per finding, naming the program, the full path of the
+file concerned, what the page will do and how to mend it. Paths and texts
+from files are printed with control characters shown as \xNN. A summary
+line ends the output.
 
 Problems (exit status 1): the page will be empty, cut short, or answer with
 its missing-configuration message:
   - the .cfg is missing or unreadable;
+  - the CGI directory's path is too long for the programs: their own path
+    is cut at 255 characters, so they miss their .cfg and answer 500;
   - the directory DataPath names is missing, not a directory, or may not be
     searched;
   - a data file is missing, unreadable or not a regular file;
@@ -48,25 +63,32 @@ its missing-configuration message:
     1 to 255, and the check says what to write instead;
   - a .cfg whose program is missing or may not be run;
   - bbs-status: its answer is always one whole JSON document, but a data
-    file it cannot open leaves that list empty, and a node file it cannot
-    read ends its list of nodes. These count as problems too: the feed
-    would show a board without callers, nodes or oneliners.
+    file it cannot open leaves that list empty (and is named under
+    "unavailable"), and a node file below NodeLimit that it cannot read
+    ends its list of nodes. These count as problems too: the feed would
+    show a board without callers, nodes or oneliners.
 Notices (exit status unchanged): a DataPath that does not end with / (with
 "did you mean" when the files are there), that is not absolute, or that has
 leading or trailing spaces; a BoardName long enough to cut the title row
 (more than 184, 168 or 176 characters); a .cfg whose lines end in a lone CR;
 records whose length bytes exceed their field's room; for bbs-status, a
-data file that ends inside a record (the feed leaves that record out).
+data file that ends inside a record (the feed leaves that record out), a
+ListLimit line (line 4) that is not a number from 1 to 10000 and so lists
+the newest 20, and a NodeLimit of 0, empty or no number, with which the
+feed lists the nodes up to the first missing node file.
 
 The check never writes, creates, locks or changes a file, and never waits
-on a FIFO. Started by a web server (GATEWAY_INTERFACE set) it checks
-nothing and answers 403: it is a command, not a page. What it finds is the state of the moment: the BBS may be writing
-its files while the check reads them.
+on a FIFO. Started by a web server (GATEWAY_INTERFACE, REQUEST_METHOD or
+SERVER_PROTOCOL set) it checks nothing and answers 403: it is a command,
+not a page. What it finds is the state of the moment: the BBS may be
+writing its files while the check reads them.
 
 Exit status: 0 when every page checked will come out whole, 1 when at
-least one has a problem, 2 for a usage error (an unknown option, a DIR
-that is not a directory, or a DIR that holds none of the programs).
+least one has a problem, 2 for a usage error (an unknown option, an account
+that does not exist or that only root may take, a DIR that is not a
+directory, or a DIR that holds none of the programs).
 
+  --user NAME  the account to check as when run by root (default www-data)
   -h, --help   show this text
 )";
 

@@ -120,7 +120,8 @@ TEST(BbsPagesCheck, UsageErrorsExitWithTwo)
 
     RunResult help = setup.RunCheck({"--help"});
     EXPECT_TRUE(help.ExitedWith(0));
-    for (const char* part : {"usage: bbs-pages-check [DIR]", "sudo -u www-data", "Exit status: 0", "bbs-status"})
+    for (const char* part : {"usage: bbs-pages-check [--user NAME] [DIR]", "sudo -u www-data", "Exit status: 0", "bbs-status",
+             "--user NAME"})
         EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
 }
 

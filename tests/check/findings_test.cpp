@@ -226,3 +226,75 @@ TEST(CheckWording, ControlCharactersAreMadeVisible)
     for (char c : sentence + WordedStatus(result))
         EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == 127) << sentence;
 }
+
+// ListLimit: a line present that falls back to the newest 20 is a notice
+// naming it; the status counts what the feed will list.
+TEST(CheckFindings, ListLimit)
+{
+    struct Case {
+        std::vector<std::string> lines; // bbs-status.cfg's third and fourth lines
+        std::uint64_t listed;           // of 48 callers
+        bool notice;
+    };
+    const Case cases[] = {
+        {{"4"}, 20, false},
+        {{"4", ""}, 20, false},
+        {{"4", "1"}, 1, false},
+        {{"4", "5"}, 5, false},
+        {{"4", "  5"}, 5, false},
+        {{"4", "10000"}, 48, false},
+        {{"4", "10001"}, 20, true},
+        {{"4", "0"}, 20, true},
+        {{"4", "-1"}, 20, true},
+        {{"4", "many"}, 20, true},
+        {{"4", "5 "}, 20, true},
+    };
+    for (const Case& c : cases) {
+        const std::string fourth = c.lines.size() > 1 ? c.lines[1] : "(none)";
+        SCOPED_TRACE("ListLimit " + fourth);
+        CheckSetup setup;
+        std::string callers;
+        for (int i = 0; i < 16; ++i)
+            callers += HealthyCallers();
+        setup.WriteData("callers.dat", callers);
+        std::vector<std::string> config = {"Test Board", "{data}/"};
+        config.insert(config.end(), c.lines.begin(), c.lines.end());
+        UseFeed(setup, config);
+
+        const ProgramAssessment& result = Assess(setup, ProgramKind::StatusFeed);
+        EXPECT_EQ(result.Problems(), 0);
+        EXPECT_EQ(result.status.callers.whole, 48u);
+        EXPECT_EQ(result.status.callers.listed, c.listed);
+        EXPECT_EQ(result.status.oneliners.listed, std::min<std::uint64_t>(c.listed, 2));
+        const Finding* fallBack = result.Find(FindingKind::ListLimitFallsBack);
+        ASSERT_EQ(fallBack != nullptr, c.notice);
+        if (fallBack != nullptr) {
+            EXPECT_EQ(fallBack->configLine, 4);
+            EXPECT_EQ(Str(fallBack->text), c.lines[1]);
+            const std::string sentence = Worded(result, *fallBack);
+            EXPECT_NE(sentence.find("ListLimit \"" + c.lines[1] + "\""), std::string::npos) << sentence;
+            EXPECT_NE(sentence.find("line 4 of " + setup.CgiDirectory().string() + "/bbs-status.cfg"),
+                std::string::npos) << sentence;
+        }
+    }
+}
+
+TEST(CheckWording, FeedStatusCountsWhatItLists)
+{
+    CheckSetup setup;
+    std::string callers;
+    for (int i = 0; i < 16; ++i)
+        callers += HealthyCallers();
+    setup.WriteData("callers.dat", callers);
+    setup.WriteData("chat4.dat", HealthyNode(4));
+    UseFeed(setup, {"Test Board", "{data}/", "5"});
+    EXPECT_EQ(WordedStatus(Assess(setup, ProgramKind::StatusFeed)), "ok: 20 of 48 callers, nodes 1 to 4, 2 oneliners");
+
+    fs::remove(setup.DataDirectory() / "oneliner.dat");
+    const ProgramAssessment& result = Assess(setup, ProgramKind::StatusFeed);
+    EXPECT_EQ(WordedStatus(result), "incomplete: 20 of 48 callers, nodes 1 to 4, no oneliners");
+    const Finding* missing = result.Find(FindingKind::DataFileUnopenable);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->list, FeedList::Oneliners);
+    EXPECT_NE(Worded(result, *missing).find("\"unavailable\""), std::string::npos);
+}
