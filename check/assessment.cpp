@@ -193,8 +193,10 @@ bool AssessProgram(const CheckedProgram& program, const char* directory, Program
     const std::size_t nameLength = std::strlen(program.config->program);
     if (directoryLength + nameLength >= sizeof executable)
         return false;
-    std::memcpy(executable, directory, directoryLength);
-    std::memcpy(executable + directoryLength, program.config->program, nameLength + 1);
+    // The directory's bytes, then the name with its terminating NUL.
+    std::memcpy(executable, directory, directoryLength + 1);
+    std::memcpy(executable + directoryLength, program.config->program, nameLength);
+    executable[directoryLength + nameLength] = '\0';
     result.executablePath.Assign(executable, directoryLength + nameLength);
 
     const bool pathWhole = FindConfigPath(assessing, executable);

@@ -27,6 +27,20 @@ CheckedWalk Walk(const Text& dataPath, std::uint8_t limit)
     return walk;
 }
 
+// The node file that ended the walk, the nodes before it, and the line
+// that would end it there.
+void DescribeEnd(Finding& finding, const NodeWalkEnd& walk, const Configuration& lines, std::uint8_t limit)
+{
+    finding.path = NodeFilePath(lines.dataPath, walk.failedNode);
+    finding.node = walk.failedNode;
+    finding.nodesShown = walk.shown;
+    finding.lastNodeShown = walk.lastShown;
+    finding.nodeLoopLimit = limit;
+    finding.text = lines.nodeLimit;
+    finding.configLine = 3;
+    finding.suggested = walk.failedNode;
+}
+
 } // namespace
 
 void AssessNodes(Assessing& assessing)
@@ -44,35 +58,17 @@ void AssessNodes(Assessing& assessing)
     const bool feedEndsOpen = assessing.IsFeed() && limit == 0 && walk.failed && walk.openError == ENOENT
         && walk.shown > 0;
     if (feedEndsOpen) {
-        Finding& finding = assessing.Add(FindingKind::NodeListEndsOpen, Severity::Notice);
-        finding.path = NodeFilePath(lines.dataPath, walk.failedNode);
-        finding.node = walk.failedNode;
-        finding.nodesShown = walk.shown;
-        finding.lastNodeShown = walk.lastShown;
-        finding.nodeLoopLimit = limit;
-        finding.text = lines.nodeLimit;
-        finding.configLine = 3;
-        finding.suggested = walk.failedNode;
+        DescribeEnd(assessing.Add(FindingKind::NodeListEndsOpen, Severity::Notice), walk, lines, limit);
     } else if (walk.failed) {
         status.nodesCut = true;
-        if (assessing.IsFeed())
-            status.outcome = PageOutcome::Incomplete;
-        else
-            status.outcome = PageOutcome::CutShort;
+        status.outcome = assessing.IsFeed() ? PageOutcome::Incomplete : PageOutcome::CutShort;
         // A data directory that cannot be used is said already.
         if (!(assessing.dataDirectoryProblem && walk.openError != 0)) {
             Finding& finding = assessing.Add(FindingKind::NodeFileUnusable, Severity::Problem);
-            finding.path = NodeFilePath(lines.dataPath, walk.failedNode);
-            finding.node = walk.failedNode;
+            DescribeEnd(finding, walk, lines, limit);
             finding.openFailed = walk.openError != 0;
             finding.error = walk.openError != 0 ? walk.openError : walk.readError;
             finding.bytes = walk.bytesRead;
-            finding.nodesShown = walk.shown;
-            finding.lastNodeShown = walk.lastShown;
-            finding.nodeLoopLimit = limit;
-            finding.text = lines.nodeLimit;
-            finding.configLine = 3;
-            finding.suggested = walk.failedNode;
         }
     }
 

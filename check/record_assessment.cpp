@@ -93,6 +93,21 @@ void AddReadFails(Assessing& assessing, const RecordScan& scan, FeedList list)
     finding.list = list;
 }
 
+// A page stops before the partial record, without its footer: a problem;
+// the feed leaves it out of a whole document: a notice.
+void AddPartialRecord(Assessing& assessing, const RecordScan& scan, const DataFileLayout& layout, FeedList list)
+{
+    Finding& finding = assessing.Add(FindingKind::DataFilePartialRecord,
+        list == FeedList::None ? Severity::Problem : Severity::Notice);
+    finding.path = scan.path;
+    finding.bytes = scan.bytes;
+    finding.records = scan.records;
+    finding.count = scan.leftover;
+    finding.recordSize = layout.recordSize;
+    finding.suggested = scan.records * layout.recordSize;
+    finding.list = list;
+}
+
 // One of the feed's lists: a file that cannot be opened is an empty list,
 // named as unavailable. The response is whole, the board's state is not, so
 // that counts as a problem.
@@ -113,15 +128,8 @@ ListedFile AssessFeedList(Assessing& assessing, const DataFileLayout& layout, Fe
         listed.available = false;
         return listed;
     }
-    if (scan.leftover != 0) {
-        Finding& finding = assessing.Add(FindingKind::DataFilePartialRecord, Severity::Notice);
-        finding.path = scan.path;
-        finding.bytes = scan.bytes;
-        finding.records = scan.records;
-        finding.count = scan.leftover;
-        finding.recordSize = layout.recordSize;
-        finding.list = list;
-    }
+    if (scan.leftover != 0)
+        AddPartialRecord(assessing, scan, layout, list);
     AddBeyondRoom(assessing, scan);
     return listed;
 }
@@ -145,13 +153,7 @@ void AssessRecordPage(Assessing& assessing)
         AddReadFails(assessing, scan, FeedList::None);
         status.outcome = PageOutcome::CutShort;
     } else if (scan.leftover != 0) {
-        Finding& finding = assessing.Add(FindingKind::DataFilePartialRecord, Severity::Problem);
-        finding.path = scan.path;
-        finding.bytes = scan.bytes;
-        finding.records = scan.records;
-        finding.count = scan.leftover;
-        finding.recordSize = layout.recordSize;
-        finding.suggested = scan.records * layout.recordSize;
+        AddPartialRecord(assessing, scan, layout, FeedList::None);
         status.outcome = PageOutcome::CutShort;
     }
     AddBeyondRoom(assessing, scan);

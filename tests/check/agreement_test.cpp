@@ -75,7 +75,7 @@ PageVerdict CheckSaid(const std::string& status)
     std::smatch match;
     static const std::regex counted(R"(^(ok|cut short): (?:(\d+) (?:callers?|oneliners?)|nodes 1 to (\d+)|node (1)))");
     if (std::regex_search(status, match, counted)) {
-        for (int group = 2; group <= 4; ++group) {
+        for (std::size_t group = 2; group <= 4; ++group) {
             if (match[group].matched)
                 return {match[1].str(), std::stoi(match[group].str())};
         }
@@ -127,7 +127,7 @@ FeedVerdict FeedCheckSaid(const std::string& status)
     std::smatch match;
     if (!std::regex_search(status, match, line))
         return {"unknown: " + status};
-    auto number = [&match](int group) { return match[group].matched ? std::stoi(match[group].str()) : 0; };
+    auto number = [&match](std::size_t group) { return match[group].matched ? std::stoi(match[group].str()) : 0; };
     if (match[1] == "error")
         return {"error"};
     return {match[1].str(), number(2), match[3].matched ? number(3) : number(4), number(5)};
@@ -150,7 +150,7 @@ void WriteNodes(const CheckSetup& setup, int count)
 // directory links to, with a .cfg of its own or none.
 fs::path LinkedAway(const CheckSetup& setup, const BuiltProgram& program)
 {
-    const fs::path elsewhere = setup.Root() / "elsewhere";
+    fs::path elsewhere = setup.Root() / "elsewhere";
     fs::create_directory(elsewhere);
     fs::permissions(elsewhere, fs::perms(0755));
     PageFixture::InstallProgram(program, elsewhere);
