@@ -8,6 +8,8 @@ set -euo pipefail
 cmake=$1 build=$2 examples=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Run by root, bbs-pages-check reads as the web server's account.
+chmod 755 "$scratch"
 # shellcheck source=../support/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/expect.sh"
 line_of() { # number, file: that line without its line end
