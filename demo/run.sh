@@ -126,8 +126,9 @@ if [ "$mode" = check ]; then
 fi
 
 base="http://127.0.0.1:$port/cgi-bin/bbs"
-# The start page: the live page, which links the three classic pages.
+# The start page: the live page and its script, which link the three classic pages.
 cp "$repo/examples/live.html" "$work/www/index.html"
+cp "$repo/examples/bbs-widget.js" "$work/www/bbs-widget.js"
 chmod -R a+rX "$work/www" "$work/cgi-bin"
 
 mkdir -p "$work/snippets"
@@ -230,7 +231,7 @@ if [ "$mode" = check ]; then
   done
   # The start page is the live page, which reads the feed.
   if curl --silent --show-error --fail --max-time 20 --noproxy '*' --output "$work/body" \
-    "http://127.0.0.1:$port/" && grep -qF 'data-feed="/cgi-bin/bbs/bbs-status"' "$work/body"; then
+    "http://127.0.0.1:$port/" && grep -qF 'data-bbs-feed="/cgi-bin/bbs/bbs-status"' "$work/body"; then
     echo "ok   start page: the live page"
   else
     echo "FAIL start page: not the live page" >&2
