@@ -107,7 +107,7 @@ class Checks:
         self.failures = []
 
     def expect(self, case, condition, observed):
-        print(f"{'ok  ' if condition else 'FAIL'} {self.name}: {case}: {observed!r}"[:2000])
+        print(f"{'ok  ' if condition else 'FAIL'} {self.name}: {case}: {observed!r}"[:600])
         if not condition:
             self.failures.append(case)
 
