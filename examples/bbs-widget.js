@@ -54,15 +54,23 @@
   border-bottom: 1px solid var(--bbs-line); }
 .bbs-widget thead th { background: var(--bbs-head-bg); }
 .bbs-widget .bbs-number { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-.bbs-widget .bbs-text { white-space: pre-wrap; }
+.bbs-widget .bbs-date { font-variant-numeric: tabular-nums; white-space: nowrap; }
+.bbs-widget .bbs-text, .bbs-widget .bbs-title { white-space: pre-wrap; }
 .bbs-widget .bbs-note { color: var(--bbs-muted); font-style: italic; }
 .bbs-widget .bbs-unavailable { color: var(--bbs-error); font-style: normal; }
 @container (max-width: 40rem) {
   .bbs-widget thead { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%);
     white-space: nowrap; }
-  .bbs-widget table, .bbs-widget caption, .bbs-widget tbody, .bbs-widget tr, .bbs-widget td { display: block; }
-  .bbs-widget tr { border-bottom: 1px solid var(--bbs-line); padding: 0.4rem 0; }
-  .bbs-widget td, .bbs-widget .bbs-number { border: 0; padding: 0.1rem 0; text-align: left; }
+  .bbs-widget table, .bbs-widget caption, .bbs-widget tbody { display: block; }
+  /* A card per record: its title, the short numbers side by side, the rest. */
+  .bbs-widget tr { display: flex; flex-wrap: wrap; column-gap: 1.25rem; border-bottom: 1px solid var(--bbs-line);
+    padding: 0.4rem 0; }
+  .bbs-widget td { display: block; flex: 1 0 100%; min-width: 0; border: 0; padding: 0.1rem 0; text-align: left; }
+  .bbs-widget td.bbs-date, .bbs-widget td.bbs-note { white-space: normal; }
+  .bbs-widget td.bbs-text, .bbs-widget td.bbs-title { white-space: pre-wrap; }
+  .bbs-widget td.bbs-number { flex: 0 0 auto; }
+  .bbs-widget td.bbs-text, .bbs-widget td.bbs-date { order: 1; }
+  .bbs-widget td.bbs-title { order: -1; font-weight: bold; }
   .bbs-widget td[data-label]::before { content: attr(data-label) ": "; color: var(--bbs-muted); }
 }
 `;
@@ -180,34 +188,35 @@
     return s < 120 ? `${s} s ago` : `${Math.round(s / 60)} min ago`;
   }
 
-  // Columns: a heading, and for each record its text and kind of cell.
+  // Each list's columns (a heading and the kind of cell under it) and each
+  // record's texts. Kinds: a number; a title, which leads its card in the
+  // narrow layout; text; a date. A record with fewer texts than columns
+  // ends in a note that spans the rest.
   const TABLES = {
     callers: {
       caption: "Last callers, newest first",
-      headings: ["Call", "Name", "Location", "Baud", "Node", "Logged on (BBS clock)"],
+      columns: [["Call", "number"], ["Name", "title"], ["Location", "text"], ["Baud", "number"], ["Node", "number"],
+        ["Logged on (BBS clock)", "date"]],
       newestFirst: true,
       empty: "No callers yet.",
       missing: "The list of callers is not available: the BBS's callers.dat could not be read.",
-      cells: (c) => [[String(c.callNumber), "number"], [c.userName, "text"], [c.location, "text"],
-        [c.baud, "number"], [String(c.node), "number"],
-        [c.loggedOn === null ? "unknown" : c.loggedOn.replace("T", " "), "number"]],
+      texts: (c) => [String(c.callNumber), c.userName, c.location, c.baud, String(c.node),
+        c.loggedOn === null ? "unknown" : c.loggedOn.replace("T", " ")],
     },
     nodes: {
       caption: "Nodes",
-      headings: ["Node", "User", "Location", "Activity"],
+      columns: [["Node", "number"], ["User", "title"], ["Location", "text"], ["Activity", "text"]],
       newestFirst: false,
       empty: "No nodes.",
-      cells: (n) => (n.inUse
-        ? [[String(n.node), "number"], [n.handle, "text"], [n.location, "text"], [n.activity, "text"]]
-        : [[String(n.node), "number"], ["Waiting for call", "note", 3, "Status"]]),
+      texts: (n) => (n.inUse ? [String(n.node), n.handle, n.location, n.activity] : [String(n.node), "Waiting for call"]),
     },
     oneliners: {
       caption: "Oneliners, newest first",
-      headings: ["Handle", "Oneliner"],
+      columns: [["Handle", "title"], ["Oneliner", "text"]],
       newestFirst: true,
       empty: "No oneliners yet.",
       missing: "The oneliners are not available: the BBS's oneliner.dat could not be read.",
-      cells: (o) => [[o.handle, "text"], [o.words, "text"]],
+      texts: (o) => [o.handle, o.words],
     },
   };
 
@@ -218,8 +227,8 @@
     result.appendChild(element("caption", "", layout.caption));
     const head = element("thead");
     const row = head.insertRow();
-    for (const heading of layout.headings) {
-      const th = element("th", "", heading);
+    for (const [heading, kind] of layout.columns) {
+      const th = element("th", "bbs-" + kind, heading);
       th.scope = "col";
       row.appendChild(th);
     }
@@ -238,7 +247,7 @@
 
   function rows(list, state) {
     const layout = TABLES[list];
-    const span = layout.headings.length;
+    const span = layout.columns.length;
     const fragment = document.createDocumentFragment();
     if (state.unavailable.includes(list)) {
       fragment.appendChild(noteRow(layout.missing + " Sysop: run bbs-pages-check on the CGI directory to see why.",
@@ -249,16 +258,20 @@
     if (records.length === 0) fragment.appendChild(noteRow(layout.empty, span, "bbs-note"));
     for (const record of records) {
       const tr = element("tr");
-      let column = 0;
-      for (const [text, kind, cellSpan, label] of layout.cells(record)) {
-        const td = element("td", "bbs-" + kind, text);
-        // The heading again, for the narrow layout where the header row is hidden.
-        td.dataset.label = label || layout.headings[column];
-        if (kind === "text") td.dir = "auto";
-        if (cellSpan) td.colSpan = cellSpan;
-        column += cellSpan || 1;
+      const texts = layout.texts(record);
+      texts.forEach((text, column) => {
+        const note = column === texts.length - 1 && texts.length < span;
+        const [heading, kind] = layout.columns[column];
+        const td = element("td", note ? "bbs-note" : "bbs-" + kind, text);
+        if (note) {
+          td.colSpan = span - column;
+        } else if (kind !== "title") {
+          // The heading again, for the narrow layout where the header row is hidden.
+          td.dataset.label = heading;
+        }
+        if (kind === "text" || kind === "title") td.dir = "auto";
         tr.appendChild(td);
-      }
+      });
       fragment.appendChild(tr);
     }
     return fragment;

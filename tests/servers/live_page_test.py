@@ -114,7 +114,8 @@ def check_layout_and_colours(browser, checks, when):
             layout = browser.evaluate(LAYOUT)
             checks.expect(f"{when}, {width} px, {scheme}: the page does not scroll sideways",
                           layout["scrollWidth"] <= layout["clientWidth"], layout)
-            checks.expect(f"{when}, {width} px, {scheme}: no word broken", layout["broken"] == [], layout["broken"])
+            checks.expect(f"{when}, {width} px, {scheme}: no word broken, nothing cut off in a table's box",
+                          layout["broken"] == [] and layout["boxesScrolling"] == 0, layout)
             measured = browser.evaluate(CONTRAST)
             checks.expect(f"{when}, {width} px, {scheme}: contrast of {len(measured)} texts at least 4.5:1",
                           len(measured) > 20 and low_contrast(measured) == [], low_contrast(measured) or measured[:3])

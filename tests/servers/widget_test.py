@@ -278,6 +278,10 @@ def check_hostile(browser, feed, checks):
         layout = browser.evaluate(LAYOUT)
         checks.expect(f"500-letter names at {width} px: the page does not scroll sideways",
                       layout["scrollWidth"] <= layout["clientWidth"], layout)
+    # On a phone the cards wrap them; only a wide table's own box may scroll.
+    browser.viewport(360, 800)
+    layout = browser.evaluate(LAYOUT)
+    checks.expect("500-letter names at 360 px: wrapped in their cards", layout["boxesScrolling"] == 0, layout)
     browser.send("Emulation.clearDeviceMetricsOverride")
 
 

@@ -31,7 +31,8 @@ def view_when(condition, host=0):
 
 
 # The page's own width against what its content needs: more means the page
-# scrolls sideways. Also every word of up to 20 letters that the layout
+# scrolls sideways; the same for each table's own box, which scrolls where
+# something in it is cut off. Also every word of up to 20 letters that the layout
 # broke across lines (a line may end after a hyphen or a slash).
 LAYOUT = """(() => {
   const page = document.scrollingElement;
@@ -46,7 +47,9 @@ LAYOUT = """(() => {
       if (lines.size > 1) broken.push(match[0]);
     }
   }
-  return {scrollWidth: page.scrollWidth, clientWidth: page.clientWidth, broken};
+  const boxes = Array.from(document.querySelectorAll('.bbs-scroll'), (box) => box.scrollWidth - box.clientWidth);
+  return {scrollWidth: page.scrollWidth, clientWidth: page.clientWidth, boxesScrolling: boxes.filter((d) => d > 0).length,
+          broken};
 })()"""
 
 # Every shown text's colour against the background it stands on (the
