@@ -7,8 +7,8 @@
  *   <script src="https://bbs.example.org/bbs-widget.js" defer></script>
  *
  *   data-bbs-feed             the feed's URL, absolute or relative to the page
- *   data-bbs-show             the lists to show, separated by spaces, of
- *                             callers, nodes and oneliners (all three if absent)
+ *   data-bbs-show             the lists to show, in that order, separated by
+ *                             spaces: callers, nodes, oneliners (all three if absent)
  *   data-bbs-refresh-seconds  seconds between two fetches (10 if absent)
  *   data-bbs-heading-level    the level of the board name's heading, 1 to 6 (2)
  *   data-bbs-title            when present, the page's title follows the board
@@ -290,8 +290,9 @@
     constructor(host) {
       this.host = host;
       this.url = host.dataset.bbsFeed;
-      const wanted = (host.dataset.bbsShow || "").split(/\s+/).filter((name) => LISTS.includes(name));
-      this.lists = wanted.length ? LISTS.filter((name) => wanted.includes(name)) : LISTS;
+      // The lists named, in the order named; all three when none is.
+      const named = (host.dataset.bbsShow || "").split(/\s+/).filter((name) => LISTS.includes(name));
+      this.lists = named.length ? [...new Set(named)] : LISTS;
       const refresh = Number(host.dataset.bbsRefreshSeconds);
       this.interval = (Number.isFinite(refresh) && refresh > 0 ? refresh : DEFAULT_SECONDS) * 1000;
       // Always over before the next fetch is due.

@@ -293,11 +293,12 @@ def check_two_widgets(url, feed, checks):
         browser.attach(url)
         first = browser.wait_until(view_when("v.board === 'Good Board'", 0), 10)
         second = browser.wait_until(view_when("v.board === 'Second Board'", 1), 10)
-        checks.expect("two widgets: each shows its own lists of its own feed",
+        checks.expect("two widgets: each shows its own lists of its own feed, in the order named",
                       isinstance(first, dict) and isinstance(second, dict)
-                      and first["nodes"] and first["callers"] is None and first["oneliners"] is None
-                      and second["callers"] and second["oneliners"] and second["nodes"] is None,
-                      [tables_of(first), tables_of(second)])
+                      and first["lists"] == ["nodes"] and first["nodes"] == expected_view(document("Good Board"))["nodes"]
+                      and second["lists"] == ["oneliners", "callers"]
+                      and second["callers"] == expected_view(document("Second Board"))["callers"],
+                      [first and first["lists"], second and second["lists"]])
         feed.set("hang")
         first = browser.wait_until(view_when("v.stale", 0), REFRESH_SECONDS + TIMEOUT_SECONDS + SLACK_SECONDS)
         feed.set(json_answer(document("Second Board, later")), SECOND_FEED_PATH)

@@ -8,7 +8,8 @@ import json
 def view(host=0):
     """The widget in the host-th element with data-bbs-feed: the board name,
     each table's rows as cell texts, the state line, whether it is marked
-    stale, and the page's element and script counts."""
+    stale, its lists in order, and its element and the page's script
+    counts."""
     return f"""(() => {{
   const host = document.querySelectorAll('[data-bbs-feed]')[{host}];
   const rows = (list) => {{
@@ -19,6 +20,7 @@ def view(host=0):
   return {{board: host.querySelector('.bbs-board').textContent, callers: rows('callers'), nodes: rows('nodes'),
           oneliners: rows('oneliners'), state: host.querySelector('.bbs-state').textContent,
           updated: host.querySelector('.bbs-updated').textContent, stale: widget.classList.contains('bbs-stale'),
+          lists: Array.from(host.querySelectorAll('table'), (table) => table.dataset.bbsList),
           elements: host.getElementsByTagName('*').length, scripts: document.scripts.length,
           marker: window.testMarker === 'still the same page'}};
 }})()"""
