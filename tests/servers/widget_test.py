@@ -4,7 +4,8 @@ feed that misbehaves: a small HTTP server on loopback answers as the test
 tells it (a good document, a hang, a dropped connection, a 500, invalid
 JSON, HTML, records of the wrong shape, hostile text). Each failure must
 leave the last good tables, marked stale, with a message naming it, and the
-next good answer must clear it; hostile text must stay text; two widgets on
+next good answer must clear it; a feed that keeps failing is asked less
+often; hostile text must stay text; two widgets on
 one page must each go their own way; a hidden page must stop fetching; a
 page opened as a file must say it needs the web server; no favicon is
 asked for."""
@@ -32,6 +33,8 @@ FEED_PATH = "/cgi-bin/bbs/bbs-status"
 SECOND_FEED_PATH = "/second/bbs-status"
 # The hidden page's interval: long enough to tell "at once" from "when due".
 HIDDEN_PAGE_SECONDS = 4
+# Long enough to see the wait between fetches of a failing feed reach its cap.
+BACK_OFF_WATCH_SECONDS = 14
 # The longest a hanging answer holds its connection.
 LONGEST_HANG_SECONDS = 20
 
@@ -118,6 +121,7 @@ class Feed:
         self.answers = {FEED_PATH: json_answer(document("Good Board")),
                         SECOND_FEED_PATH: json_answer(document("Second Board"))}
         self.requests = []
+        self.times = []
         self.changed = threading.Event()
 
     def set(self, answer, path=FEED_PATH):
@@ -129,7 +133,13 @@ class Feed:
     def get(self, path):
         with self.lock:
             self.requests.append(path)
+            self.times.append((path, time.monotonic()))
             return self.answers.get(path), self.changed
+
+    def since(self, path, start):
+        """When path was fetched from start on."""
+        with self.lock:
+            return [when for fetched, when in self.times if fetched == path and when >= start]
 
     def count(self, path):
         with self.lock:
@@ -340,6 +350,31 @@ def check_hidden(url, feed, checks):
         browser.close()
 
 
+def check_back_off(url, feed, checks):
+    """A feed that keeps failing is asked less and less often, but at least
+    every four intervals (one second each here)."""
+    browser = Browser(url)
+    try:
+        browser.attach(url)
+        browser.wait_until(view_when("v.state.startsWith('Live')"), 10)
+        feed.set(json_answer({"error": "down for a while"}, 500))
+        start = time.monotonic()
+        time.sleep(BACK_OFF_WATCH_SECONDS)
+        fetches = feed.since(FEED_PATH, start)
+        # The last gap runs on to now.
+        gaps = [round(b - a, 1) for a, b in zip(fetches, fetches[1:] + [time.monotonic()])]
+        # Without backing off, one fetch a second; with it, gaps of 1, 2, 4, 4 ... s.
+        checks.expect(f"a failing feed backed off: {len(fetches)} fetches in {BACK_OFF_WATCH_SECONDS} s, gaps {gaps}",
+                      3 <= len(fetches) <= BACK_OFF_WATCH_SECONDS / 2 and max(gaps) >= 3.5
+                      and max(gaps) <= 4 + SLACK_SECONDS, gaps)
+        feed.set(json_answer(document("Back Again")))
+        shown = wait_good(browser, "Back Again", 4 + TIMEOUT_SECONDS + SLACK_SECONDS)
+        checks.expect("backed off, it still sees the feed come back", isinstance(shown, dict), shown and shown["state"])
+    finally:
+        feed.set(json_answer(document("Good Board")))
+        browser.close()
+
+
 def check_file(checks):
     """live.html opened as a file, its script beside it."""
     directory = tempfile.mkdtemp(prefix="bbs-widget-file-")
@@ -366,6 +401,7 @@ def main():
     feed = Feed()
     widget = example("bbs-widget.js").encode()
     files = {"/": live_page(REFRESH_SECONDS).encode(), "/hidden.html": live_page(HIDDEN_PAGE_SECONDS).encode(),
+             "/quick.html": live_page(1).encode(),
              "/bbs-widget.js": widget, "/two.html": TWO_WIDGETS.encode()}
     server = serve(feed, files)
     base = f"http://127.0.0.1:{server.server_port}"
@@ -381,6 +417,7 @@ def main():
         feed.set(json_answer(document("Good Board")))
         check_two_widgets(base + "/two.html", feed, checks)
         check_hidden(base + "/hidden.html", feed, checks)
+        check_back_off(base + "/quick.html", feed, checks)
         check_file(checks)
         asked = [path for path in feed.requests if "favicon" in path]
         checks.expect("no favicon asked for", asked == [], asked)
