@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run.sh - measures the pages against starting a process and against their own system calls, as a Markdown table.
+# run.sh - measures the pages against starting a process and against reading and writing their bytes in blocks, as a Markdown table.
 #
 # Builds the Release programs in build-bench (BENCH_BUILD_DIR to change),
 # linked against musl as they are installed, and the same programs linked
@@ -35,7 +35,7 @@ say "building in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSANITIZE=OFF -DSTATIC_PROGRAMS=ON \
   -DMUSL_PROGRAMS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" \
-  --target "${programs[@]}" make_bench_bbs do_nothing_musl do_nothing_glibc syscall_floor >/dev/null
+  --target "${programs[@]}" make_bench_bbs do_nothing_musl do_nothing_glibc block_floor >/dev/null
 cmake -S . -B "$build/glibc" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSANITIZE=OFF -DSTATIC_PROGRAMS=ON \
   -DMUSL_PROGRAMS=OFF >/dev/null
 cmake --build "$build/glibc" -j "$(nproc)" --target "${programs[@]}" >/dev/null
@@ -69,7 +69,7 @@ done
 
 nothing_musl=$build/bench/do_nothing_musl
 nothing_glibc=$build/bench/do_nothing_glibc
-floor=$build/bench/syscall_floor
+floor=$build/bench/block_floor
 
 # A page that came out empty would time nothing worth knowing, and the two
 # C libraries must make the same page.
@@ -104,7 +104,7 @@ start=("$nothing_musl" "$nothing_glibc")
 for program in "${programs[@]}"; do
   start+=("$sample/$program" "$glibc_board/$program")
 done
-measure start 10 300 30 "${start[@]}" "$floor $sample/callers.dat"
+measure start 10 300 30 "${start[@]}"
 
 for size in "${sizes[@]}"; do
   say "timing $size callers"
@@ -115,7 +115,8 @@ for size in "${sizes[@]}"; do
     100000) rounds=8 runs=1 ;;
     *) rounds=3 runs=1 ;;
   esac
-  measure "callers-$size" "$rounds" "$runs" 1 "$dir/tembrix" "$floor $dir/callers.dat"
+  # The feed lists the newest 20 whatever the file's size.
+  measure "callers-$size" "$rounds" "$runs" 1 "$dir/tembrix" "$floor $dir/callers.dat" "$dir/bbs-status"
 done
 
 load_after=$(cut -d ' ' -f 1 /proc/loadavg)
@@ -148,7 +149,7 @@ for program in "${programs[@]}"; do
   syscalls "$program" "$sample/$program"
   syscalls "$program@glibc" "$glibc_board/$program"
 done
-syscalls syscall_floor "$floor" "$sample/callers.dat"
+syscalls block_floor "$floor" "$sample/callers.dat"
 
 say "sizes"
 sizes_file=$results/sizes.txt
@@ -159,7 +160,7 @@ sizes_file=$results/sizes.txt
   done
   echo "do_nothing_musl $(stat -c %s "$nothing_musl")"
   echo "do_nothing_glibc $(stat -c %s "$nothing_glibc")"
-  echo "syscall_floor $(stat -c %s "$floor")"
+  echo "block_floor $(stat -c %s "$floor")"
 } >"$sizes_file"
 
 say "instructions per row"

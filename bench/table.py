@@ -7,20 +7,23 @@ import re
 import statistics
 import sys
 
-START_LIMIT_MUSL = 1.15  # one request, against the do-nothing executable linked against musl
-START_LIMIT_GLIBC = 0.65  # one request, against the do-nothing executable linked against glibc
-FLOOR_LIMIT = 1.3  # the 100,000-record page, against the system-call floor
-FLOOR_SIZE = 100000
+# One request, against the do-nothing executable linked against musl: a page
+# of one data file, and a page or feed that opens a file per node.
+START_LIMITS_MUSL = {"tembrix": 1.10, "5morvane": 1.10, "quandelo": 1.20, "bbs-status": 1.20}
+SYSCALL_LIMIT = 16  # the 50-caller page, the exec and the C library's start included
+FLOOR_LIMIT = 5.0  # the large last-callers pages, against the block floor
+FLOOR_SIZES = (100000, 1000000)
 LINEAR_SPREAD = 1.2  # largest over smallest CPU time per row, 10,000 records and more
+FEED_SPREAD = 1.2  # bbs-status, slowest over fastest median across the sizes of callers.dat
 RSS_LIMIT_KIB = 1024
-SIZE_LIMIT_KIB = 128
+SIZE_LIMIT_KIB = 64
 HEAP_CALLS = ("brk", "mmap", "mremap", "munmap")
 GLIBC = "@glibc"  # the name of a program linked against glibc ends so
 
 
 def command_name(command):
     """A program's name, with @glibc for the glibc build (whose board is the
-    directory "glibc"), do_nothing_musl, do_nothing_glibc or syscall_floor."""
+    directory "glibc"), do_nothing_musl, do_nothing_glibc or block_floor."""
     path = command.split()[0]
     name = os.path.basename(path)
     if os.path.basename(os.path.dirname(path)) == "glibc":
@@ -34,7 +37,7 @@ def label(name):
     return {
         "do_nothing_musl": "do-nothing, musl",
         "do_nothing_glibc": "do-nothing, glibc",
-        "syscall_floor": "system-call floor, 50 records",
+        "block_floor": "block floor, 50 records",
     }.get(name, name)
 
 
@@ -153,7 +156,7 @@ def main():
     out("|---|---:|---:|---:|---:|")
     to_musl = {}
     to_glibc = {}
-    names = ["do_nothing_musl", "do_nothing_glibc"] + programs + ["syscall_floor"] + glibc_programs
+    names = ["do_nothing_musl", "do_nothing_glibc"] + programs + glibc_programs
     for name in names:
         to_musl[name] = start.ratio(name, "do_nothing_musl")
         to_glibc[name] = start.ratio(name, "do_nothing_glibc")
@@ -165,14 +168,16 @@ def main():
 
     out("The last-callers page by the size of callers.dat (musl):")
     out("")
-    out("| Records | tembrix median | Rows per second | Floor median | Ratio to floor | Time per row | CPU per row | Runs |")
-    out("|---:|---:|---:|---:|---:|---:|---:|---:|")
+    out("| Records | tembrix median | Rows per second | Block floor median | Ratio to floor | Time per row | CPU per row | bbs-status median | Runs |")
+    out("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     floor_ratios = {}
     cpu_per_row = {}
+    feed = {}
     for size in sizes:
         timings = Timings(results, f"callers-{size}")
-        page, floor = timings.median("tembrix"), timings.median("syscall_floor")
-        floor_ratios[size] = timings.ratio("tembrix", "syscall_floor")
+        page, floor = timings.median("tembrix"), timings.median("block_floor")
+        floor_ratios[size] = timings.ratio("tembrix", "block_floor")
+        feed[size] = timings.median("bbs-status")
         # What a row adds beyond the cost of starting a process. The CPU
         # time leaves out the waits for a processor that another process
         # holds, so it tells linear growth on a busy machine too.
@@ -180,7 +185,8 @@ def main():
         cpu_per_row[size] = (timings.mean_cpu("tembrix") - nothing_cpu) / size
         out(
             f"| {size:,} | {ms(page)} | {size / page:,.0f} | {ms(floor)} | {floor_ratios[size]:.3f} "
-            f"| {time_per_row * 1e6:.2f} µs | {cpu_per_row[size] * 1e6:.2f} µs | {timings.runs('tembrix')} |"
+            f"| {time_per_row * 1e6:.2f} µs | {cpu_per_row[size] * 1e6:.2f} µs | {ms(feed[size])} "
+            f"| {timings.runs('tembrix')} |"
         )
     out("")
 
@@ -191,10 +197,10 @@ def main():
     executables = executable_sizes(results)
     rss = {}
     calls = {}
-    for name in ["do_nothing_musl"] + programs + ["syscall_floor", "do_nothing_glibc"] + glibc_programs:
+    for name in ["do_nothing_musl"] + programs + ["block_floor", "do_nothing_glibc"] + glibc_programs:
         calls[name] = system_calls(results, name)
         memory = ""
-        if name != "syscall_floor":
+        if name != "block_floor":
             rss[name] = peak_rss_kib(results, name)
             memory = f"{rss[name]} KiB"
         out(
@@ -209,22 +215,21 @@ def main():
     out("")
     out("| Executable | System calls |")
     out("|---|---|")
-    for name in ["do_nothing_musl", "do_nothing_glibc"] + programs + ["syscall_floor"]:
+    for name in ["do_nothing_musl", "do_nothing_glibc"] + programs + ["block_floor"]:
         by_count = sorted(calls[name].items(), key=lambda item: (-item[1], item[0]))
         out(f"| {label(name)} | " + ", ".join(f"{call} {count}" for call, count in by_count) + " |")
     out("")
 
     out("| Program | Instructions, 1,000 records | Instructions, 10,000 records | Instructions per row |")
     out("|---|---:|---:|---:|")
-    for name, title in [("tembrix", "tembrix"), ("floor", "system-call floor")]:
+    for name, title in [("tembrix", "tembrix"), ("floor", "block floor")]:
         small, large = instructions(results, name + "-1000"), instructions(results, name + "-10000")
         out(f"| {title} | {small:,} | {large:,} | {(large - small) / 9000:,.0f} |")
     out("")
 
     linear_sizes = [size for size in sizes if size >= 10000]
     spread = max(cpu_per_row[size] for size in linear_sizes) / min(cpu_per_row[size] for size in linear_sizes)
-    worst_musl = max(to_musl[program] for program in programs)
-    worst_glibc = max(to_glibc[program] for program in programs)
+    feed_spread = max(feed.values()) / min(feed.values())
     musl_heap = heap_calls(calls["do_nothing_musl"])
     glibc_heap = heap_calls(calls["do_nothing_glibc"])
     no_heap = all(heap_calls(calls[program]) <= musl_heap for program in programs) and all(
@@ -233,21 +238,28 @@ def main():
     largest = max(executables[name] for name in programs)
     out("Targets:")
     out("")
+    for program in programs:
+        limit = START_LIMITS_MUSL.get(program)
+        if limit is not None:
+            out(
+                f"- {program}: one request at most {limit} × the musl do-nothing: {to_musl[program]:.3f}: "
+                f"{verdict(to_musl[program] <= limit)} (× the glibc do-nothing: {to_glibc[program]:.3f})."
+            )
+    tembrix_calls = sum(calls["tembrix"].values())
     out(
-        f"- One request at most {START_LIMIT_MUSL} × the musl do-nothing: "
-        + ", ".join(f"{program} {to_musl[program]:.3f}" for program in programs)
-        + f": {verdict(worst_musl <= START_LIMIT_MUSL)}."
+        f"- The 50-caller page in at most {SYSCALL_LIMIT} system calls: {tembrix_calls}: "
+        f"{verdict(tembrix_calls <= SYSCALL_LIMIT)}."
     )
+    for size in FLOOR_SIZES:
+        if size in floor_ratios:
+            out(
+                f"- tembrix on {size:,} records at most {FLOOR_LIMIT} × the block floor: "
+                f"{floor_ratios[size]:.3f}: {verdict(floor_ratios[size] <= FLOOR_LIMIT)}."
+            )
     out(
-        f"- One request at most {START_LIMIT_GLIBC} × the glibc do-nothing: "
-        + ", ".join(f"{program} {to_glibc[program]:.3f}" for program in programs)
-        + f": {verdict(worst_glibc <= START_LIMIT_GLIBC)}."
+        f"- bbs-status costs the same whatever the size of callers.dat (slowest over fastest median within "
+        f"{FEED_SPREAD} ×): {feed_spread:.3f}: {verdict(feed_spread <= FEED_SPREAD)}."
     )
-    if FLOOR_SIZE in floor_ratios:
-        out(
-            f"- {FLOOR_SIZE:,} records at most {FLOOR_LIMIT} × the system-call floor: "
-            f"{floor_ratios[FLOOR_SIZE]:.3f}: {verdict(floor_ratios[FLOOR_SIZE] <= FLOOR_LIMIT)}."
-        )
     out(
         f"- Linear growth (CPU time per row from {min(linear_sizes):,} to {max(linear_sizes):,} records within "
         f"{LINEAR_SPREAD} × of each other): {spread:.3f}: {verdict(spread <= LINEAR_SPREAD)}."

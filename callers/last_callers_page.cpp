@@ -4,15 +4,17 @@
 #include "caller_record.h"
 #include "caller_row.h"
 #include "config.h"
+#include "data_files.h"
 #include "io.h"
 #include "page.h"
+
+static RecordFile file;
 
 void WriteLastCallersPage()
 {
     // The open comes before the header, so a callers.dat that cannot be
     // opened leaves the error pending and the response empty.
-    RecordFile file;
-    OpenRecordFile(file, ConcatText(DataPath, "callers.dat"), CallerRecord::Size);
+    OpenRecordFile(file, DataFilePath(DataPath, CallersFile), CallerRecord::Size);
     WritePageHeader(LastCallersProgram);
 
     static CallerRecord record;

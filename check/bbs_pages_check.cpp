@@ -148,16 +148,16 @@ int main(int argc, char** argv)
     Line names;
     Line troubled;
     for (const CheckedProgram& program : CheckedPrograms) {
-        report.Start(program.name);
+        report.Start(program.config->program);
         if (!CheckProgram(program, directory, report))
             continue;
         report.Print();
-        names.Add(checked == 0 ? "" : ", ").Add(program.name);
+        names.Add(checked == 0 ? "" : ", ").Add(program.config->program);
         ++checked;
         problems += report.Problems();
         notices += report.Notices();
         if (report.Problems() > 0)
-            troubled.Add(troubled.Size() == 0 ? "" : ", ").Add(program.name);
+            troubled.Add(troubled.Size() == 0 ? "" : ", ").Add(program.config->program);
     }
     if (checked == 0) {
         SayUsageError(resolved, ": holds none of tembrix, quandelo, 5morvane, bbs-status or their .cfg files;"

@@ -36,6 +36,10 @@ const char* ErrorText(std::int32_t error);
 // none.
 bool ResolveDirectory(const char* path, char* resolved, std::size_t capacity, std::int32_t& error);
 
+// The absolute path of an existing file, links resolved, as the system
+// reports a program's own path to it; false when there is none.
+bool ResolvePath(const Text& path, Text& resolved);
+
 // Makes directory the current one, as web servers do for a CGI program
 // before they start it, so that relative data paths name the same files.
 bool EnterDirectory(const char* directory);

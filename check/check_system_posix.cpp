@@ -91,6 +91,21 @@ bool ResolveDirectory(const char* path, char* resolved, std::size_t capacity, st
     return true;
 }
 
+bool ResolvePath(const Text& path, Text& resolved)
+{
+    if (std::memchr(path.chars, '\0', path.length) != nullptr)
+        return false;
+    char name[256];
+    std::memcpy(name, path.chars, path.length);
+    name[path.length] = '\0';
+    char full[PATH_MAX];
+    if (::realpath(name, full) == nullptr)
+        return false;
+    // Cut as the program's own path is cut.
+    resolved.Assign(full, std::strlen(full));
+    return true;
+}
+
 bool EnterDirectory(const char* directory)
 {
     return ::chdir(directory) == 0;

@@ -4,22 +4,17 @@
 
 #include <cstdint>
 
+#include "config.h"
 #include "text.h"
 
 struct ConfigReading {
     std::int32_t openError = 0; // 0, or why the program cannot open it
-    Text boardName;
-    Text dataPath;
-    Text nodeLimit;
+    Configuration lines;
     // The first line, as the program takes it, holds a CR that no LF
     // follows: lines that end in a lone CR all run into BoardName.
     bool loneCarriageReturn = false;
 };
 
-// Reads BoardName, DataPath and, when lines is 3, NodeLimit with the kit's
-// own reader, then looks at the first line's raw bytes. Leaves no I/O
-// error pending.
-ConfigReading ReadConfiguration(const Text& path, int lines);
-
-// The rule behind loneCarriageReturn, over the file's first bytes.
-bool FirstLineHasLoneCarriageReturn(const unsigned char* bytes, std::size_t count);
+// Reads the lines of config with the kit's own reader, then looks at the
+// first line's raw bytes. Leaves no I/O error pending.
+ConfigReading ReadConfiguration(const Text& path, const ConfigFile& config);

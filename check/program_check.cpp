@@ -12,24 +12,21 @@
 #include "caller_record.h"
 #include "check_system.h"
 #include "config_check.h"
+#include "data_files.h"
 #include "io.h"
-#include "node_limit.h"
 #include "node_record.h"
-#include "record_scan.h"
+#include "node_walk.h"
+#include "oneliner_record.h"
 #include "system.h"
 
 const CheckedProgram CheckedPrograms[4] = {
-    {"tembrix", "tembrix.cfg", ProgramKind::LastCallers, &LastCallersProgram},
-    {"quandelo", "quandelo.cfg", ProgramKind::NodeStatus, &NodeStatusProgram},
-    {"5morvane", "5morvane.cfg", ProgramKind::Oneliners, &OnelinersProgram},
-    {"bbs-status", "bbs-status.cfg", ProgramKind::StatusFeed, nullptr},
+    {&LastCallersConfig, ProgramKind::LastCallers, &LastCallersProgram},
+    {&NodeStatusConfig, ProgramKind::NodeStatus, &NodeStatusProgram},
+    {&OnelinersConfig, ProgramKind::Oneliners, &OnelinersProgram},
+    {&StatusFeedConfig, ProgramKind::StatusFeed, nullptr},
 };
 
 namespace {
-
-// Large blocks keep a file of a million records to a few hundred reads.
-constexpr std::size_t BlockRecords = 1024;
-unsigned char scanBlock[CallerRecord::Size * BlockRecords];
 
 // What the check knows while it works on one program.
 struct Context {
@@ -114,7 +111,7 @@ void ReportExecutable(Context& context, Presence presence, const Text& path)
     Line line;
     AddPath(line, context, path);
     if (presence == Presence::Missing)
-        line.Add(" is missing beside its ").Add(context.program.configFileName)
+        line.Add(" is missing beside its ").Add(context.program.config->fileName)
             .Add(": the web server has no program to run and answers 404 or 500. Fix: install it (cmake --install)"
                  " into this directory, or remove the stray .cfg.");
     else
@@ -155,10 +152,10 @@ void CheckBoardName(Context& context)
         return;
     const PageFrameText& frame = context.program.page->frame;
     std::size_t longest = 255 - std::strlen(frame.titlePrefix) - std::strlen(frame.titleSuffix);
-    if (context.config.boardName.length <= longest)
+    if (context.config.lines.boardName.length <= longest)
         return;
     Line line;
-    line.Add("BoardName is ").Add(context.config.boardName.length).Add(" characters: the title row is cut at 255"
+    line.Add("BoardName is ").Add(context.config.lines.boardName.length).Add(" characters: the title row is cut at 255"
         " characters and loses its closing markup. Fix: keep it to ").Add(longest).Add(" characters (");
     AddConfigLine(line, context, "1").Add(").");
     context.report.Notice(line);
@@ -171,14 +168,14 @@ void CheckConfigLineEnds(Context& context)
     Line line;
     AddPath(line, context, context.configPath)
         .Add(" ends its lines in a lone CR: everything up to 255 characters is read as BoardName (")
-        .Quoted(context.config.boardName).Add("), and DataPath is ").Quoted(context.config.dataPath)
+        .Quoted(context.config.lines.boardName).Add("), and DataPath is ").Quoted(context.config.lines.dataPath)
         .Add(". Fix: end the lines with LF or CR LF.");
     context.report.Notice(line);
 }
 
 void CheckDataPathText(Context& context)
 {
-    const Text& dataPath = context.config.dataPath;
+    const Text& dataPath = context.config.lines.dataPath;
     if (dataPath.length > 0 && (dataPath.chars[0] == ' ' || dataPath.chars[dataPath.length - 1] == ' ')) {
         Line line;
         line.Add("DataPath ").Quoted(dataPath).Add(" has leading or trailing spaces, and they are part of the path.");
@@ -186,9 +183,9 @@ void CheckDataPathText(Context& context)
         context.report.Notice(line);
     }
     if (dataPath.length > 0 && dataPath.chars[dataPath.length - 1] != System::PathSeparator) {
-        const char* fileName = context.program.kind == ProgramKind::Oneliners ? "oneliner.dat"
+        const char* fileName = context.program.kind == ProgramKind::Oneliners ? OnelinersFile.fileName
             : context.program.kind == ProgramKind::NodeStatus                 ? "chat1.dat"
-                                                                              : "callers.dat";
+                                                                              : CallersFile.fileName;
         Line line;
         line.Add("DataPath ").Quoted(dataPath).Add(" does not end with ").Add(&System::PathSeparator, 1)
             .Add(": the file names are put right after it (").Add(ConcatText(dataPath, fileName)).Add(")");
@@ -214,7 +211,7 @@ void CheckDataPathText(Context& context)
 // when it names none (the files are then in the current directory).
 void CheckDataDirectory(Context& context)
 {
-    Text directory = context.config.dataPath;
+    Text directory = context.config.lines.dataPath;
     while (directory.length > 0 && directory.chars[directory.length - 1] != System::PathSeparator)
         --directory.length;
     if (directory.length == 0)
@@ -260,6 +257,15 @@ void CheckDataDirectory(Context& context)
 
 // --- The record files: callers.dat, oneliner.dat -----------------------------
 
+// What reading a data file as the page reads it met.
+struct ScanResult {
+    std::int32_t error = 0;       // a read that failed: the system's code
+    std::uint64_t bytes = 0;      // read before the end or the failure
+    std::uint64_t records = 0;    // whole records among them
+    std::uint64_t beyondRoom = 0; // whole records with a length beyond its room
+    std::uint64_t firstBeyondRoom = 0; // the first of them, counted from 1
+};
+
 struct RecordFileCheck {
     Text path;
     std::int32_t openError = 0;
@@ -267,17 +273,40 @@ struct RecordFileCheck {
     std::uint64_t leftover = 0; // bytes after the last whole record
 };
 
-RecordFileCheck OpenAndScan(const Text& dataPath, const RecordLayout& layout)
+RecordFile scannedFile;
+
+RecordFileCheck OpenAndScan(const Text& dataPath, const DataFileLayout& layout)
 {
     RecordFileCheck check;
-    check.path = ConcatText(dataPath, layout.fileName);
-    RecordFile file;
+    check.path = DataFilePath(dataPath, layout);
+    RecordFile& file = scannedFile;
+    static unsigned char record[CallerRecord::Size];
+    static_assert(CallerRecord::Size >= OnelinerRecord::Size, "the record buffer holds every record");
     OpenRecordFile(file, check.path, layout.recordSize);
     check.openError = TakeIoError();
     if (check.openError != 0)
         return check;
-    check.scan = ScanRecords(file.handle, layout, scanBlock, layout.recordSize * BlockRecords);
-    check.leftover = check.scan.bytes % layout.recordSize;
+    ScanResult& scan = check.scan;
+    for (;;) {
+        if (AtEndOfFile(file)) {
+            scan.error = TakeIoError();
+            break;
+        }
+        ReadRecord(file, record);
+        if (std::int32_t error = TakeIoError(); error != 0) {
+            if (error != ShortRecordRead)
+                scan.error = error;
+            break;
+        }
+        ++scan.records;
+        if (HasLengthBeyondRoom(layout, record)) {
+            if (scan.beyondRoom == 0)
+                scan.firstBeyondRoom = scan.records;
+            ++scan.beyondRoom;
+        }
+    }
+    scan.bytes = file.position;
+    check.leftover = scan.bytes % layout.recordSize;
     CloseFile(file);
     TakeIoError();
     return check;
@@ -296,9 +325,9 @@ void ReportBeyondRoom(Context& context, const RecordFileCheck& check)
 }
 
 // tembrix and 5morvane: the whole page is one file's records.
-void CheckRecordPage(Context& context, const RecordLayout& layout, const char* singular, const char* plural)
+void CheckRecordPage(Context& context, const DataFileLayout& layout, const char* singular, const char* plural)
 {
-    RecordFileCheck check = OpenAndScan(context.config.dataPath, layout);
+    RecordFileCheck check = OpenAndScan(context.config.lines.dataPath, layout);
     Line status;
     if (check.openError != 0) {
         if (!context.dataDirectoryProblem) {
@@ -339,56 +368,24 @@ void CheckRecordPage(Context& context, const RecordLayout& layout, const char* s
 
 // --- The nodes: chat1.dat, chat2.dat, ... -------------------------------------
 
-struct NodeWalk {
-    int shown = 0;
-    std::uint8_t lastShown = 0;
-    bool failed = false;
-    std::uint8_t failedNode = 0;
+struct NodeWalk : NodeWalkEnd {
     Text failedPath;
-    std::int32_t openError = 0;
-    std::int32_t readError = 0; // ShortRecordRead, or the system's code
-    std::uint64_t failedSize = 0;
     int beyondRoom = 0;
     Text firstBeyondRoom;
 };
 
-// The page's own node loop, with the kit's opens and reads: nodes 1 up to
-// the limit minus one, the counter wrapping from 255 to 0, the first node
-// whose file fails ending it.
-NodeWalk WalkNodes(const Text& dataPath, std::uint8_t limit)
+// The page's own walk, noting the node files whose length bytes run past
+// their fields.
+NodeWalk WalkNodesOf(const Text& dataPath, std::uint8_t limit)
 {
     NodeWalk walk;
-    static NodeRecord record;
-    std::uint8_t node = 1;
-    do {
-        Text path = NodeFilePath(dataPath, node);
-        RecordFile file;
-        OpenRecordFile(file, path, NodeRecord::Size);
-        std::int32_t openError = TakeIoError();
-        std::int32_t readError = 0;
-        std::uint64_t size = 0;
-        if (openError == 0) {
-            ReadRecord(file, record.bytes);
-            readError = TakeIoError();
-            System::FileSize(file.handle, size);
-            CloseFile(file);
-            TakeIoError();
-        }
-        if (openError != 0 || readError != 0) {
-            walk.failed = true;
-            walk.failedNode = node;
-            walk.failedPath = path;
-            walk.openError = openError;
-            walk.readError = readError;
-            walk.failedSize = size;
-            return walk;
-        }
-        ++walk.shown;
-        walk.lastShown = node;
-        if (HasLengthBeyondRoom(NodeLayout, record.bytes) && walk.beyondRoom++ == 0)
-            walk.firstBeyondRoom = path;
-        ++node;
-    } while (node != limit);
+    static_cast<NodeWalkEnd&>(walk) = WalkNodes(dataPath, limit, [&walk, &dataPath](std::uint8_t node, const NodeRecord& record) {
+        if (HasLengthBeyondRoom(NodeFile, record.bytes) && walk.beyondRoom++ == 0)
+            walk.firstBeyondRoom = NodeFilePath(dataPath, node);
+        return true;
+    });
+    if (walk.failed)
+        walk.failedPath = NodeFilePath(dataPath, walk.failedNode);
     return walk;
 }
 
@@ -420,9 +417,9 @@ Line& AddOpenEndedLimit(Line& line, const Text& nodeLimit, std::uint8_t limit, b
 
 NodeWalk CheckNodes(Context& context, Line& summary)
 {
-    const std::uint8_t limit = NodeLoopLimit(context.config.nodeLimit);
+    const std::uint8_t limit = NodeLoopLimit(context.config.lines.nodeLimit);
     const bool feed = IsFeed(context);
-    NodeWalk walk = WalkNodes(context.config.dataPath, limit);
+    NodeWalk walk = WalkNodesOf(context.config.lines.dataPath, limit);
     if (!walk.failed) {
         AddNodeRange(summary, walk.shown, walk.lastShown);
     } else if (walk.shown == 0) {
@@ -434,12 +431,12 @@ NodeWalk CheckNodes(Context& context, Line& summary)
     if (walk.failed && !(context.dataDirectoryProblem && walk.openError != 0)) {
         Line line;
         if (limit == 0 || limit == 1)
-            AddOpenEndedLimit(line, context.config.nodeLimit, limit, feed);
+            AddOpenEndedLimit(line, context.config.lines.nodeLimit, limit, feed);
         AddPath(line, context, walk.failedPath).Add(" ");
         if (walk.openError != 0)
             AddOpenError(line, walk.openError);
         else if (walk.readError == ShortRecordRead)
-            line.Add("is ").Add(walk.failedSize).Add(" bytes, shorter than one ").Add(NodeRecord::Size)
+            line.Add("is ").Add(walk.bytesRead).Add(" bytes, shorter than one ").Add(NodeRecord::Size)
                 .Add("-byte record");
         else
             line.Add("cannot be read (").Add(CheckSystem::ErrorText(walk.readError)).Add(")");
@@ -494,7 +491,7 @@ void CheckNodePage(Context& context)
         status.Add("cut short: ").Add(range.Bytes(), range.Size());
     } else {
         status.Add("ok: ").Add(range.Bytes(), range.Size()).Add(" from ");
-        AddPath(status, context, NodeFilePath(context.config.dataPath, 1));
+        AddPath(status, context, NodeFilePath(context.config.lines.dataPath, 1));
         if (walk.shown > 1)
             status.Add(" to chat").Add(walk.lastShown).Add(".dat");
     }
@@ -505,10 +502,10 @@ void CheckNodePage(Context& context)
 
 // A list that cannot be read is an empty list in the feed: the response is
 // whole, the board's state is not, so it counts as a problem.
-bool CheckFeedList(Context& context, const RecordLayout& layout, const char* listName, Line& summary,
+bool CheckFeedList(Context& context, const DataFileLayout& layout, const char* listName, Line& summary,
     const char* singular, const char* plural)
 {
-    RecordFileCheck check = OpenAndScan(context.config.dataPath, layout);
+    RecordFileCheck check = OpenAndScan(context.config.lines.dataPath, layout);
     if (check.openError != 0) {
         if (!context.dataDirectoryProblem) {
             Line line;
@@ -542,11 +539,11 @@ bool CheckFeedList(Context& context, const RecordLayout& layout, const char* lis
 void CheckFeed(Context& context)
 {
     Line lists;
-    bool whole = CheckFeedList(context, CallersLayout, "callers", lists, "caller", "callers");
+    bool whole = CheckFeedList(context, CallersFile, "callers", lists, "caller", "callers");
     lists.Add(", ");
     const bool nodesCut = CheckNodes(context, lists).failed;
     lists.Add(", ");
-    whole = CheckFeedList(context, OnelinersLayout, "oneliners", lists, "oneliner", "oneliners") && whole;
+    whole = CheckFeedList(context, OnelinersFile, "oneliners", lists, "oneliner", "oneliners") && whole;
     Line status;
     status.Add(whole && !nodesCut ? "ok: " : "incomplete: ").Add(lists.Bytes(), lists.Size());
     context.report.Status(status);
@@ -556,11 +553,15 @@ void CheckFeed(Context& context)
 
 bool CheckProgram(const CheckedProgram& program, const Text& directory, ProgramReport& report)
 {
-    Context context{program, directory, report, ConcatText(directory, program.configFileName), {}};
-    const Text executablePath = ConcatText(directory, program.name);
+    const Text executablePath = ConcatText(directory, program.config->program);
+    // The program reads its configuration beside its own path, links
+    // resolved; without an executable, beside where it belongs.
+    Text resolvedPath;
+    if (!CheckSystem::ResolvePath(executablePath, resolvedPath))
+        resolvedPath = executablePath;
+    Context context{program, directory, report, ConfigFilePath(resolvedPath, *program.config), {}};
     const Presence presence = ExecutablePresence(executablePath);
-    context.config = ReadConfiguration(context.configPath,
-        program.kind == ProgramKind::NodeStatus || program.kind == ProgramKind::StatusFeed ? 3 : 2);
+    context.config = ReadConfiguration(context.configPath, *program.config);
     if (presence == Presence::Missing && context.config.openError == ENOENT)
         return false;
 
@@ -575,10 +576,10 @@ bool CheckProgram(const CheckedProgram& program, const Text& directory, ProgramR
     CheckDataDirectory(context);
     switch (program.kind) {
     case ProgramKind::LastCallers:
-        CheckRecordPage(context, CallersLayout, "caller", "callers");
+        CheckRecordPage(context, CallersFile, "caller", "callers");
         break;
     case ProgramKind::Oneliners:
-        CheckRecordPage(context, OnelinersLayout, "oneliner", "oneliners");
+        CheckRecordPage(context, OnelinersFile, "oneliner", "oneliners");
         break;
     case ProgramKind::NodeStatus:
         CheckNodePage(context);

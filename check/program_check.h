@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "config.h"
 #include "program.h"
 #include "report.h"
 #include "text.h"
@@ -11,8 +12,7 @@
 enum class ProgramKind : std::uint8_t { LastCallers, NodeStatus, Oneliners, StatusFeed };
 
 struct CheckedProgram {
-    const char* name;           // the executable's file name
-    const char* configFileName; // beside it
+    const ConfigFile* config; // its name, and its configuration file's
     ProgramKind kind;
     const ProgramText* page;    // the page's fixed text; none for the feed
 };

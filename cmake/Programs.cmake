@@ -1,13 +1,16 @@
 # Programs.cmake - how every program the project installs is built.
 #
-#   add_bbs_program(NAME SOURCES file... LIBRARIES target...)
+#   add_bbs_program(NAME [COMMAND] SOURCES file... LIBRARIES target...)
 #
 # makes an executable built like the pages (no exceptions, no run-time type
 # information, linked statically unless STATIC_PROGRAMS is off, against musl
 # unless MUSL_PROGRAMS is off: Musl.cmake) and records it in the global
 # property BBS_PROGRAMS, which the install (Install.cmake) and anything else
-# that treats all programs alike read. A program with an example
-# configuration, examples/NAME.cfg, gets it installed beside it.
+# that treats all programs alike read. A CGI program goes into the CGI
+# directory, BBS_CGI_DIRECTORY; with COMMAND it is a command for the sysop
+# instead, also recorded in BBS_COMMANDS, and goes into <prefix>/bin, where
+# no web server runs programs. A program with an example configuration,
+# examples/NAME.cfg, gets it installed beside it.
 #
 #   bbs_link_like_programs(TARGET)
 #
@@ -20,6 +23,21 @@ set(PAGE_CODE_OPTIONS -fno-exceptions -fno-rtti)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Musl.cmake)
 
+# Where the CGI programs are installed, and where bbs-pages-check looks when
+# given no directory. Empty: <prefix>/lib/cgi-bin/bbs, which with the
+# Debian package's prefix /usr is the directory Debian's web servers know.
+# Build trees made before the sysop's commands moved out of the CGI
+# directory hold that directory as their install prefix.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr/lib/cgi-bin/bbs")
+  set(CMAKE_INSTALL_PREFIX /usr/local CACHE PATH "Install path prefix" FORCE)
+endif()
+set(BBS_CGI_DIRECTORY "" CACHE PATH "CGI directory of the programs (empty: <prefix>/lib/cgi-bin/bbs)")
+if(BBS_CGI_DIRECTORY STREQUAL "")
+  set(BBS_CGI_DIRECTORY_PATH "${CMAKE_INSTALL_PREFIX}/lib/cgi-bin/bbs")
+else()
+  set(BBS_CGI_DIRECTORY_PATH "${BBS_CGI_DIRECTORY}")
+endif()
+
 function(bbs_link_like_programs target)
   target_compile_options(${target} PRIVATE ${PAGE_CODE_OPTIONS})
   if(MUSL_PROGRAMS)
@@ -30,9 +48,12 @@ function(bbs_link_like_programs target)
 endfunction()
 
 function(add_bbs_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "COMMAND" "" "SOURCES;LIBRARIES")
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
   bbs_link_like_programs(${name})
   set_property(GLOBAL APPEND PROPERTY BBS_PROGRAMS ${name})
+  if(ARG_COMMAND)
+    set_property(GLOBAL APPEND PROPERTY BBS_COMMANDS ${name})
+  endif()
 endfunction()

@@ -88,7 +88,12 @@ trap 'exit 143' TERM
 # The web server's account (www-data, when started as root) must reach the
 # programs and read the BBS; it writes only its logs.
 chmod 755 "$work"
-mkdir -m 755 "$work/www" "$work/cgi-bin" "$work/bbs"
+mkdir -m 755 "$work/www" "$work/bbs"
+# Installed as a sysop installs from source: the programs into
+# <prefix>/lib/cgi-bin/bbs, bbs-pages-check into <prefix>/bin.
+prefix=$work/usr
+cgi=$prefix/lib/cgi-bin/bbs
+mkdir -p -m 755 "$cgi"
 mkdir -m 755 "$work/log"
 [ "$(id -u)" -eq 0 ] && chown www-data:www-data "$work/log"
 
@@ -106,16 +111,16 @@ fi
 "$build/tools/sample_bbs" write "$description" "$work/bbs"
 nodes=$(grep -c '^node[[:space:]]' "$description")
 # Written before the install, which then keeps them in place of its examples.
-printf '%s\n%s\n' "$board" "$work/bbs/" >"$work/cgi-bin/tembrix.cfg"
-printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$((nodes + 1))" >"$work/cgi-bin/quandelo.cfg"
-printf '%s\n%s\n' "$board" "$work/bbs/" >"$work/cgi-bin/5morvane.cfg"
-printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$((nodes + 1))" >"$work/cgi-bin/bbs-status.cfg"
-cmake --install "$build" --prefix "$work/cgi-bin" >>"$work/build.log"
+printf '%s\n%s\n' "$board" "$work/bbs/" >"$cgi/tembrix.cfg"
+printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$((nodes + 1))" >"$cgi/quandelo.cfg"
+printf '%s\n%s\n' "$board" "$work/bbs/" >"$cgi/5morvane.cfg"
+printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$((nodes + 1))" >"$cgi/bbs-status.cfg"
+cmake --install "$build" --prefix "$prefix" >>"$work/build.log"
 
 # The sample BBS, before it goes live, must check clean: what the sysop's
 # own check says of it is what the pages will show.
 if [ "$mode" = check ]; then
-  check=("$work/cgi-bin/bbs-pages-check" "$work/cgi-bin")
+  check=("$prefix/bin/bbs-pages-check" "$cgi")
   # As the web server's account, which lighttpd takes when started as root.
   [ "$(id -u)" -eq 0 ] && check=(runuser -u www-data -- "${check[@]}")
   if "${check[@]}" >"$work/check.out" 2>&1; then
@@ -133,11 +138,11 @@ cp "$repo/examples/live.html" "$work/www/index.html"
 cp "$repo/examples/bbs-widget.js" "$work/www/bbs-widget.js"
 # A board's own homepage, the widget embedded in it.
 cp "$repo/demo/homepage.html" "$work/www/homepage.html"
-chmod -R a+rX "$work/www" "$work/cgi-bin"
+chmod -R a+rX "$work/www" "$prefix"
 
 mkdir -p "$work/snippets"
 for conf in lighttpd.conf snippets/lighttpd.conf; do
-  sed -e "s#@RUN_DIR@#$work#g" -e "s#@CGI_DIR@#$work/cgi-bin#g" -e "s#@PORT@#$port#g" \
+  sed -e "s#@RUN_DIR@#$work#g" -e "s#@CGI_DIR@#$cgi#g" -e "s#@PORT@#$port#g" \
     "$repo/demo/conf/$conf" >"$work/$conf"
 done
 

@@ -47,16 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Text pathText = ToText(path.string());
 
     WriteFile(path, bytes);
-    ConfigReading reading = ReadConfiguration(pathText, 3);
+    ConfigReading reading = ReadConfiguration(pathText, NodeStatusConfig);
     Check(!IoErrorPending(), "the check left an error pending");
     Check(reading.openError == 0, "a regular file did not open");
     Check(BoardName.length == 0 && DataPath.length == 0 && NodeLimit.length == 0,
         "the check changed the program's own configuration");
 
     ProgramLines lines = ReadAsProgram(pathText);
-    Check(FromText(reading.boardName) == lines.boardName, "BoardName differs from the program's");
-    Check(FromText(reading.dataPath) == lines.dataPath, "DataPath differs from the program's");
-    Check(FromText(reading.nodeLimit) == lines.nodeLimit, "NodeLimit differs from the program's");
+    Check(FromText(reading.lines.boardName) == lines.boardName, "BoardName differs from the program's");
+    Check(FromText(reading.lines.dataPath) == lines.dataPath, "DataPath differs from the program's");
+    Check(FromText(reading.lines.nodeLimit) == lines.nodeLimit, "NodeLimit differs from the program's");
 
     std::string lineFeeds = bytes;
     std::replace(lineFeeds.begin(), lineFeeds.end(), '\r', '\n');

@@ -1,6 +1,8 @@
 // fuzz_support.cpp - scratch files and captured standard output for the fuzzers.
 #include "fuzz_support.h"
 
+#include "io.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -119,6 +121,8 @@ void BeginCapture()
 
 std::string TakeCapture()
 {
+    // The output stream gathers its bytes until it is flushed.
+    FlushOutput();
     off_t size = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
     if (size < 0)
         Fail("cannot measure the captured output");

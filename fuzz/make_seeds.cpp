@@ -129,15 +129,15 @@ void CheckSeeds()
     std::string callers;
     for (int i = 0; i < 5; ++i)
         callers += EncodeCaller(SampleCaller(i));
-    Seed("record_scan", "callers-block-of-2", std::string(1, '\x04') + callers + EncodeCaller(longName) + "tail");
+    Seed("record_file", "callers-newest-4", std::string(1, '\x0c') + callers + EncodeCaller(longName) + "tail");
     Oneliner words;
     words.words = StoredText("said", 80);
     words.handle = "Eve";
-    Seed("record_scan", "oneliners", std::string(1, '\x01') + EncodeOneliner(words) + EncodeOneliner(words));
+    Seed("record_file", "oneliners", std::string(1, '\x01') + EncodeOneliner(words) + EncodeOneliner(words));
     Node node;
     node.inUse = 1;
     node.location = StoredText("Far away", 44);
-    Seed("record_scan", "node", std::string(1, '\x02') + EncodeNode(node));
+    Seed("record_file", "node", std::string(1, '\x02') + EncodeNode(node));
 }
 
 } // namespace

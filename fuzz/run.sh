@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 shift || true
-all=(check_config config_reader last_callers node_status oneliners parse_number pipe_codes record_scan row_write status_feed)
+all=(check_config config_reader last_callers node_status oneliners parse_number pipe_codes record_file row_write status_feed)
 fuzzers=("$@")
 [ ${#fuzzers[@]} -gt 0 ] || fuzzers=("${all[@]}")
 build=${FUZZ_BUILD_DIR:-build-fuzz}

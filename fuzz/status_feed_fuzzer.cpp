@@ -24,7 +24,9 @@ using namespace FuzzSupport;
 
 namespace {
 
-constexpr std::string_view Header = "Content-Type: application/json; charset=utf-8\r\n\r\n";
+constexpr std::string_view Header = "Content-Type: application/json; charset=utf-8\r\n"
+                                    "Access-Control-Allow-Origin: *\r\n"
+                                    "Cache-Control: public, max-age=2\r\n\r\n";
 
 void PutOrRemove(FuzzedDataProvider& input, const char* name, std::size_t longest)
 {
@@ -42,7 +44,7 @@ void PutOrRemove(FuzzedDataProvider& input, const char* name, std::size_t longes
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const std::filesystem::path config = ScratchDirectory() / StatusConfigFileName;
+    const std::filesystem::path config = ScratchDirectory() / StatusFeedConfig.fileName;
     WriteFile(config, input.ConsumeRandomLengthString(600));
     bool keepDataPath = input.ConsumeBool();
     PutOrRemove(input, "callers.dat", 4 * 279 + 100);
@@ -50,16 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* node : {"chat0.dat", "chat1.dat", "chat2.dat", "chat3.dat"})
         PutOrRemove(input, node, 2 * 117);
 
-    BoardName = Text();
-    DataPath = Text();
-    NodeLimit = Text();
-    Check(ReadConfigFile(ToText(config.string()), 3) == 0, "the configuration cannot be read");
+    Configuration lines;
+    Check(ReadConfigFile(ToText(config.string()), StatusFeedConfig, lines) == 0, "the configuration cannot be read");
     TakeIoError();
     if (!keepDataPath)
-        DataPath = ScratchDataPath();
+        lines.dataPath = ScratchDataPath();
 
     BeginCapture();
-    WriteStatusFeed();
+    WriteStatusFeed(lines);
     Check(!IoErrorPending(), "an I/O error is left pending");
     std::string response = TakeCapture();
 
@@ -68,8 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string body = response.substr(Header.size());
     Check(nlohmann::json::accept(body), "the body is not one JSON document", body);
     nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
-    Check(document.is_object() && document.size() == 4 && document["board"].is_string()
-            && document["callers"].is_array() && document["nodes"].is_array() && document["oneliners"].is_array(),
-        "the document is not board, callers, nodes and oneliners", body);
+    Check(document.is_object() && document.size() == 5 && document["board"].is_string()
+            && document["callers"].is_array() && document["nodes"].is_array() && document["oneliners"].is_array()
+            && document["unavailable"].is_array(),
+        "the document is not board, callers, nodes, oneliners and unavailable", body);
+    const std::size_t limit = static_cast<std::size_t>(ListedRecords(lines.listLimit));
+    Check(document["callers"].size() <= limit && document["oneliners"].size() <= limit,
+        "a list is longer than ListLimit allows", body);
     return 0;
 }

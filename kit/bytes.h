@@ -88,3 +88,11 @@ template <std::size_t MaxCount>
         std::memmove(to, from, count);
 }
 #pragma GCC diagnostic pop
+
+// The number of elements of an array. <iterator>'s std::size would pull
+// in locale headers that musl's C headers cannot serve.
+template <typename T, std::size_t N>
+constexpr std::size_t CountOf(const T (&)[N])
+{
+    return N;
+}

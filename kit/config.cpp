@@ -8,12 +8,47 @@ Text BoardName;
 Text DataPath;
 Text NodeLimit;
 
+const ConfigFile LastCallersConfig = {"tembrix", "tembrix.cfg", 2};
+const ConfigFile NodeStatusConfig = {"quandelo", "quandelo.cfg", 3};
+const ConfigFile OnelinersConfig = {"5morvane", "5morvane.cfg", 2};
+const ConfigFile StatusFeedConfig = {"bbs-status", "bbs-status.cfg", 4};
+
+std::int32_t ListedRecords(const Text& listLimit)
+{
+    std::int32_t limit = ParseNumber(listLimit).value;
+    return limit >= 1 && limit <= LargestListLimit ? limit : DefaultListLimit;
+}
+
+Text DirectoryOf(const Text& path)
+{
+    Text directory = path;
+    while (directory.length > 0 && directory.chars[directory.length - 1] != System::PathSeparator)
+        --directory.length;
+    return directory;
+}
+
 Text ProgramDirectory()
 {
-    Text path = ProgramPath();
-    while (path.length > 0 && path.chars[path.length - 1] != System::PathSeparator)
-        --path.length;
-    return path;
+    return DirectoryOf(ProgramPath());
+}
+
+Text ConfigFilePath(const Text& executablePath, const ConfigFile& config)
+{
+    return ConcatText(DirectoryOf(executablePath), config.fileName);
+}
+
+std::int32_t ReadConfigFile(const Text& path, const ConfigFile& config, Configuration& lines)
+{
+    TextFile file;
+    OpenTextFile(file, path);
+    if (std::int32_t error = TakeIoError(); error != 0)
+        return error;
+
+    Text* const order[] = {&lines.boardName, &lines.dataPath, &lines.nodeLimit, &lines.listLimit};
+    for (int line = 0; line < static_cast<int>(CountOf(order)); ++line)
+        *order[line] = line < config.lines ? ReadLine(file) : Text();
+    CloseFile(file);
+    return 0;
 }
 
 // Without a header the web server cannot pass the message on as an error,
@@ -27,25 +62,15 @@ Text ProgramDirectory()
     ExitProgram(0);
 }
 
-std::int32_t ReadConfigFile(const Text& path, int lines)
-{
-    TextFile file;
-    OpenTextFile(file, path);
-    if (std::int32_t error = TakeIoError(); error != 0)
-        return error;
-
-    // Errors while reading are not looked at: a failed read leaves the
-    // error pending, and the page that follows stays empty.
-    BoardName = ReadLine(file);
-    DataPath = ReadLine(file);
-    if (lines >= 3)
-        NodeLimit = ReadLine(file);
-    CloseFile(file);
-    return 0;
-}
+static Configuration lines;
 
 void LoadConfig(const ProgramText& program)
 {
-    if (ReadConfigFile(ConcatText(ProgramDirectory(), program.configFileName), program.configLines) != 0)
+    if (ReadConfigFile(ConfigFilePath(ProgramPath(), *program.config), *program.config, lines) != 0)
         AnswerMissingConfig(program.missingConfigMessage);
+    // Errors while reading are not looked at: a failed read leaves the
+    // error pending, and the page that follows stays empty.
+    BoardName = lines.boardName;
+    DataPath = lines.dataPath;
+    NodeLimit = lines.nodeLimit;
 }

@@ -61,16 +61,12 @@ Text PackedDateText(std::uint32_t packed)
     // and the year (1980 to 2107) has four, of which the last two are shown:
     // always eight characters, written in place.
     DateTimeParts parts = UnpackDateTime(packed);
-    auto twoDigits = [](char* at, std::uint32_t value) {
-        at[0] = static_cast<char>('0' + value / 10 % 10);
-        at[1] = static_cast<char>('0' + value % 10);
-    };
     Text text;
-    twoDigits(text.chars, parts.month);
+    FixedDigits(text.chars, parts.month, 2);
     text.chars[2] = '/';
-    twoDigits(text.chars + 3, parts.day);
+    FixedDigits(text.chars + 3, parts.day, 2);
     text.chars[5] = '/';
-    twoDigits(text.chars + 6, parts.year % 100);
+    FixedDigits(text.chars + 6, parts.year, 2);
     text.length = 8;
     return text;
 }

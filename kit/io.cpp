@@ -1,6 +1,8 @@
 // io.cpp - the pending I/O error, the output stream, the program's path and end.
 #include "io.h"
 
+#include <cstring>
+
 #include "system.h"
 
 // One code per thread; the programs run one.
@@ -25,9 +27,53 @@ void SetIoError(std::int32_t code)
 
 TextFile Output = {Text(), 1, FileState::Writing};
 
-// The stream writes through: each call hands all its bytes to standard
-// output before it returns, so nothing waits in a buffer when the program
-// stops, and the web server has everything written so far.
+// The response is gathered here and handed to standard output when the
+// buffer fills and when the program ends, so a page costs as few writes as
+// its size needs. What the buffer holds is exactly what writing through
+// would have written by then: a failure that stops the page keeps later
+// bytes out, never the earlier ones.
+static char outputBuffer[65536];
+static std::size_t outputSize = 0;
+// The failure of a write to standard output: the reader has gone or the
+// stream is closed, so no later byte can reach it either.
+static std::int32_t outputFailure = 0;
+
+static void WriteOut(const char* bytes, std::size_t count)
+{
+    if (outputFailure != 0)
+        return;
+    outputFailure = System::WriteStandardOutput(bytes, count, nullptr, 0);
+    if (outputFailure != 0)
+        SetIoError(outputFailure);
+}
+
+void FlushOutput()
+{
+    if (outputSize > 0)
+        WriteOut(outputBuffer, outputSize);
+    outputSize = 0;
+}
+
+// Fills the buffer and hands it on each time it is full; what is larger
+// than a buffer by itself goes out as it stands.
+static void Append(const char* bytes, std::size_t count)
+{
+    if (outputSize == 0 && count >= sizeof outputBuffer) {
+        WriteOut(bytes, count);
+        return;
+    }
+    while (count > 0 && pendingIoError == 0) {
+        std::size_t room = sizeof outputBuffer - outputSize;
+        std::size_t taken = count < room ? count : room;
+        std::memcpy(outputBuffer + outputSize, bytes, taken);
+        outputSize += taken;
+        bytes += taken;
+        count -= taken;
+        if (outputSize == sizeof outputBuffer)
+            FlushOutput();
+    }
+}
+
 static void WriteThrough(const char* bytes, std::size_t count, bool endLine)
 {
     if (pendingIoError != 0)
@@ -36,9 +82,13 @@ static void WriteThrough(const char* bytes, std::size_t count, bool endLine)
         SetIoError(FileNotOpenForWriting);
         return;
     }
-    std::int32_t error = System::WriteStandardOutput(bytes, count, "\r\n", endLine ? 2 : 0);
-    if (error != 0)
-        SetIoError(error);
+    if (outputFailure != 0) {
+        SetIoError(outputFailure);
+        return;
+    }
+    Append(bytes, count);
+    if (endLine)
+        Append("\r\n", 2);
 }
 
 void WriteText(const char* bytes, std::size_t count)
@@ -58,12 +108,7 @@ void WriteText(const Text& text)
 
 void WriteLine(const Text& text)
 {
-    // A text and its line end fit one small buffer: one plain write.
-    char line[255 + 2];
-    MoveBytes<255>(line, text.chars, text.length);
-    line[text.length] = '\r';
-    line[text.length + 1] = '\n';
-    WriteThrough(line, text.length + 2u, false);
+    WriteThrough(text.chars, text.length, true);
 }
 
 void WriteLine()
@@ -78,9 +123,10 @@ Text ProgramPath()
 
 void ExitProgram(int code)
 {
+    // What the buffer holds was written before any failure that is still
+    // pending, so it goes out all the same.
+    FlushOutput();
     pendingIoError = 0;
-    // The stream holds nothing back, so closing it is only a change of
-    // state; the process's end releases standard output.
     Output.state = FileState::Closed;
     System::Exit(code);
 }

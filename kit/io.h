@@ -45,13 +45,18 @@ struct TextFile {
 // The output stream on standard output, open for writing from the start.
 extern TextFile Output;
 
-// Both hand every byte to standard output before they return, unchanged.
+// The bytes go to standard output unchanged, gathered into as few writes
+// as their size needs; ExitProgram hands on the last of them.
 void WriteText(const Text& text);
 void WriteLine(const Text& text);
 void WriteLine();
 // The same for bytes composed elsewhere (rows whose fields are escaped).
 void WriteText(const char* bytes, std::size_t count);
 void WriteLine(const char* bytes, std::size_t count);
+
+// Hands everything the output stream holds to standard output now; a
+// failure is left pending, and nothing more is written after it.
+void FlushOutput();
 
 // Opens an existing regular file for reading only.
 void OpenTextFile(TextFile& file, const Text& path);
@@ -63,28 +68,57 @@ Text ReadLine(TextFile& file);
 
 void CloseFile(TextFile& file);
 
-// A file of fixed-size records, read one record per system call. The BBS
-// keeps writing its files while a page reads them.
+// True when the first line, as ReadLine takes it from these first bytes of
+// a file, holds a CR that no LF follows: lines that end in a lone CR all
+// run into the first one.
+bool FirstLineHasLoneCarriageReturn(const unsigned char* bytes, std::size_t count);
+
+// A file of fixed-size records, read in large blocks: a page of a few
+// hundred records costs one read. It reads the file as it was when it was
+// opened; records the BBS appends while it reads may be shown or not, and
+// none is ever handed out twice or in part. Its end is where reading record
+// by record would end: a file that ends inside a record, or a read that
+// fails, ends it after the last whole record before that point. A read of
+// a block that fails is done again one record per read from the first
+// record not yet handed out, so that a failure ends the file at the same
+// record wherever it strikes. Too large for the stack: keep it static.
 struct RecordFile {
+    static constexpr std::size_t BlockBytes = 65536;
+
     Text name;
     System::FileHandle handle = System::NoHandle;
     bool open = false;
-    // Set by a read that failed or came up short: nothing after it can be a
-    // whole record in its place, so the file counts as ended.
+    // Set by a read that failed or came up short, and once the end has
+    // been read into the block: nothing more is read from the file.
     bool exhausted = false;
+    // After a block's read failed: one record per read from then on.
+    bool recordByRecord = false;
+    // A read's failure, raised once the records before it are handed out.
+    std::int32_t failure = 0;
     std::size_t recordSize = 0;
-    std::uint64_t position = 0;
+    std::uint64_t position = 0;    // bytes handed out, a short record's included
+    std::uint64_t readOffset = 0;  // the file's offset after the block
+    std::uint64_t unread = 0;      // bytes up to the size the file had when opened
+    std::uint64_t recordsLeft = 0; // records still to hand out
+    std::size_t next = 0;          // the block's next record
+    std::size_t end = 0;           // the end of the block's bytes
+    unsigned char block[BlockBytes];
 };
 
 // Opens an existing regular file, read-only, at position 0.
 void OpenRecordFile(RecordFile& file, const Text& path, std::size_t recordSize);
 
-// True once the position has reached or passed the file's current size, and
-// for a file that is not open, so that every record loop ends.
+// Leaves the newest count whole records of the open file to be read, in
+// file order, and nothing after them.
+void ReadNewestRecords(RecordFile& file, std::uint64_t count);
+
+// True once every record has been handed out, after a failure, and for a
+// file that is not open, so that every record loop ends.
 bool AtEndOfFile(RecordFile& file);
 
-// Reads the next recordSize bytes into record. A short read leaves the bytes
-// it got at the start of record and the rest as it was.
+// Copies the next recordSize bytes into record. A record cut short leaves
+// the bytes it got at the start of record and the rest as it was, and the
+// error ShortRecordRead pending.
 void ReadRecord(RecordFile& file, unsigned char* record);
 
 void CloseFile(RecordFile& file);
@@ -92,5 +126,6 @@ void CloseFile(RecordFile& file);
 // The full path of the running executable, cut to 255 characters.
 Text ProgramPath();
 
-// Clears the pending error, closes the output stream and ends the process.
+// Hands the output stream's last bytes to standard output, clears the
+// pending error, closes the stream and ends the process.
 [[noreturn]] void ExitProgram(int code);

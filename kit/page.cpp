@@ -8,14 +8,6 @@
 #include "config.h"
 #include "io.h"
 
-// The number of elements of an array. <iterator>'s std::size would pull
-// in locale headers that musl's C headers cannot serve.
-template <typename T, std::size_t N>
-static constexpr std::size_t CountOf(const T (&)[N])
-{
-    return N;
-}
-
 // Where each line of the page header comes from: fixed text, or the
 // program's own frame text.
 enum class HeaderSource : std::uint8_t { Fixed, Title, Generator, Formatter, TableOpening, TitleRow, ColumnHeadings };
@@ -147,13 +139,36 @@ static constexpr auto EntityNumbers = [] {
     return table;
 }();
 
+// The position of the first character of chars that has an entity, or
+// count. Most fields have none: eight characters are looked at in a few
+// instructions, as one word in which a byte equal to one of the four shows.
+static std::size_t FirstToEscape(const char* chars, std::size_t count)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    auto holds = [](std::uint64_t word, unsigned char byte) {
+        std::uint64_t x = word ^ (Ones * byte);
+        return (x - Ones) & ~x & Highs;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + i, 8);
+        if ((holds(word, '&') | holds(word, '<') | holds(word, '>') | holds(word, '"')) != 0)
+            break;
+    }
+    while (i < count && EntityNumbers.of[static_cast<unsigned char>(chars[i])] == 0)
+        ++i;
+    return i;
+}
+
 RowWrite& RowWrite::AddEscaped(const char* chars, std::size_t length)
 {
     // The cut counts characters as stored, so it is known before any of
     // them is escaped.
     std::size_t count = Take(length);
     std::size_t plain = 0; // start of the characters not yet copied
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = FirstToEscape(chars, count); i < count; ++i) {
         std::uint8_t number = EntityNumbers.of[static_cast<unsigned char>(chars[i])];
         if (number == 0)
             continue;

@@ -7,6 +7,7 @@
 
 #include "bytes.h"
 #include "program.h"
+#include "record_fields.h"
 #include "text.h"
 
 // The CGI header, the HTML page and the table up to an open row.
@@ -33,6 +34,8 @@ public:
     RowWrite& Markup(const Text& text) { return Add(text.chars, text.length); }
     RowWrite& Markup(const char* literal) { return Add(literal, std::strlen(literal)); }
     RowWrite& Field(const Text& text) { return AddEscaped(text.chars, text.length); }
+    // A field straight from its record, without a copy of its own.
+    RowWrite& Field(const StoredChars& field) { return AddEscaped(field.chars, field.length); }
 
     // Ends the current write and starts the next one, with a cut of its own.
     // Past the last write, what follows counts towards the last write's cut.

@@ -2,10 +2,11 @@
 // have always carried it, irregular markup included.
 #include "program.h"
 
+#include "config.h"
+
 const ProgramText LastCallersProgram = {
-    "tembrix.cfg",
+    &LastCallersConfig,
     "Oh Crap!! VORPA.CFG not found!!!",
-    2,
     {
         "<title>mystic last callers cgi displayer v1.00 win32</title>",
         "<meta name=\"GENERATOR\" content=\"pralix 1.00\">",
@@ -26,9 +27,8 @@ const ProgramText LastCallersProgram = {
 };
 
 const ProgramText NodeStatusProgram = {
-    "quandelo.cfg",
+    &NodeStatusConfig,
     "Oh Crap!! QUANDELO.CFG not found!!!",
-    3,
     {
         "<title>mystic online status cgi displayer v1.00 win32</title>",
         "<meta name=\"GENERATOR\" content=\"quendalo 1.00\">",
@@ -51,9 +51,8 @@ const ProgramText NodeStatusProgram = {
 };
 
 const ProgramText OnelinersProgram = {
-    "5morvane.cfg",
+    &OnelinersConfig,
     "Oh Crap!! PRALIX.CFG not found!!!",
-    2,
     {
         "<title>mystic bbs oneliner cgi displayer v1.00 win32</title>",
         "<meta name=\"GENERATOR\" content=\"pralix 1.00\">",

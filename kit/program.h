@@ -14,10 +14,11 @@ struct PageFrameText {
     int footerLines;
 };
 
+struct ConfigFile;
+
 struct ProgramText {
-    const char* configFileName;
+    const ConfigFile* config;
     const char* missingConfigMessage;
-    int configLines; // BoardName, DataPath and, for the node page, NodeLimit
     PageFrameText frame;
 };
 

@@ -6,18 +6,32 @@
 
 #include "text.h"
 
+// The characters of a counted string where they lie in the record.
+struct StoredChars {
+    const char* chars;
+    std::size_t length;
+};
+
 // The counted string whose length byte stands at offset. A length byte that
 // reaches past the record's end gives the text up to the record's end:
 // nothing outside the record is ever read.
 template <std::size_t RecordSize>
+StoredChars StoredField(const unsigned char (&record)[RecordSize], std::size_t offset)
+{
+    if (offset >= RecordSize)
+        return {nullptr, 0};
+    std::size_t available = RecordSize - offset - 1;
+    std::size_t length = record[offset];
+    return {reinterpret_cast<const char*>(record + offset + 1), length < available ? length : available};
+}
+
+// The same, as a text of its own.
+template <std::size_t RecordSize>
 Text FieldText(const unsigned char (&record)[RecordSize], std::size_t offset)
 {
     Text text;
-    if (offset >= RecordSize)
-        return text;
-    std::size_t available = RecordSize - offset - 1;
-    std::size_t length = record[offset];
-    text.Assign(reinterpret_cast<const char*>(record + offset + 1), length < available ? length : available);
+    StoredChars field = StoredField(record, offset);
+    text.Assign(field.chars, field.length);
     return text;
 }
 

@@ -29,11 +29,16 @@ constexpr FileHandle NoHandle = -1;
 // directory, a FIFO, a device) is refused without waiting on it, and so is a
 // path holding a NUL byte.
 std::int32_t OpenForReading(const Text& path, FileHandle& handle);
+// The same, with the file's size at the moment it was opened.
+std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t& size);
 
 // Reads up to count bytes; count becomes the number read, 0 at the end.
 std::int32_t Read(FileHandle handle, void* buffer, std::size_t& count);
 
 std::int32_t FileSize(FileHandle handle, std::uint64_t& size);
+
+// Makes offset, counted from the file's start, the place of the next read.
+std::int32_t Seek(FileHandle handle, std::uint64_t offset);
 
 // Releases the handle even when it reports a failure.
 std::int32_t Close(FileHandle handle);

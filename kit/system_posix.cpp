@@ -13,7 +13,14 @@ namespace System {
 
 std::int32_t OpenForReading(const Text& path, FileHandle& handle)
 {
+    std::uint64_t size = 0;
+    return OpenForReading(path, handle, size);
+}
+
+std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t& size)
+{
     handle = NoHandle;
+    size = 0;
     // A NUL would silently cut the path short and open another file.
     if (std::memchr(path.chars, '\0', path.length) != nullptr)
         return ENOENT;
@@ -45,6 +52,7 @@ std::int32_t OpenForReading(const Text& path, FileHandle& handle)
         return error;
     }
     handle = fd;
+    size = static_cast<std::uint64_t>(status.st_size);
     return 0;
 }
 
@@ -75,6 +83,13 @@ std::int32_t FileSize(FileHandle handle, std::uint64_t& size)
         return errno;
     size = static_cast<std::uint64_t>(status.st_size);
     return 0;
+}
+
+std::int32_t Seek(FileHandle handle, std::uint64_t offset)
+{
+    if (offset > static_cast<std::uint64_t>(INT64_MAX))
+        return EINVAL;
+    return ::lseek(static_cast<int>(handle), static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
 }
 
 std::int32_t Close(FileHandle handle)

@@ -27,7 +27,14 @@ static std::int32_t LastError()
 
 std::int32_t OpenForReading(const Text& path, FileHandle& handle)
 {
+    std::uint64_t size = 0;
+    return OpenForReading(path, handle, size);
+}
+
+std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t& size)
+{
     handle = NoHandle;
+    size = 0;
     // A NUL would silently cut the path short and open another file.
     if (std::memchr(path.chars, '\0', path.length) != nullptr)
         return ERROR_INVALID_NAME;
@@ -60,6 +67,7 @@ std::int32_t OpenForReading(const Text& path, FileHandle& handle)
         return error;
     }
     handle = std::bit_cast<FileHandle>(file);
+    size = static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
     return 0;
 }
 
@@ -92,6 +100,13 @@ std::int32_t FileSize(FileHandle handle, std::uint64_t& size)
         return LastError();
     size = static_cast<std::uint64_t>(bytes.QuadPart);
     return 0;
+}
+
+std::int32_t Seek(FileHandle handle, std::uint64_t offset)
+{
+    LARGE_INTEGER distance;
+    distance.QuadPart = static_cast<LONGLONG>(offset);
+    return ::SetFilePointerEx(ToSystemHandle(handle), distance, nullptr, FILE_BEGIN) ? 0 : LastError();
 }
 
 std::int32_t Close(FileHandle handle)

@@ -107,6 +107,15 @@ inline char* DecimalDigits(std::uint64_t magnitude, char* end)
     return end;
 }
 
+// The last count decimal digits of value, with leading zeros, at at.
+inline void FixedDigits(char* at, std::uint32_t value, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
 // The magnitude of a signed value, with one for the most negative value too.
 constexpr std::uint64_t Magnitude(std::int64_t value)
 {

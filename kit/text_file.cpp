@@ -91,9 +91,29 @@ void CloseFile(TextFile& file)
         SetIoError(FileNotOpen);
         return;
     }
+    // Only the output stream is open for writing: what it holds goes out
+    // before its descriptor closes.
+    if (file.state == FileState::Writing)
+        FlushOutput();
     std::int32_t error = System::Close(file.handle);
     file.state = FileState::Closed;
     file.handle = System::NoHandle;
     if (error != 0)
         SetIoError(error);
+}
+
+bool FirstLineHasLoneCarriageReturn(const unsigned char* bytes, std::size_t count)
+{
+    // ReadLine takes at most 255 bytes into a line and stops only at an LF
+    // or a Ctrl-Z, dropping each CR. A byte of text right after a CR among
+    // those is the start of a line the sysop meant, taken into this one.
+    std::size_t end = count < 255 ? count : 255;
+    for (std::size_t i = 0; i < end; ++i) {
+        unsigned char byte = bytes[i];
+        if (byte == LineFeed || byte == ControlZ)
+            return false;
+        if (i > 0 && bytes[i - 1] == CarriageReturn && byte != CarriageReturn)
+            return true;
+    }
+    return false;
 }

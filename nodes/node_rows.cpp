@@ -18,10 +18,10 @@ void WriteActiveRow(std::uint8_t node, const NodeRecord& record)
                   .Markup("<td align=\"left\">")
                   .Markup(NumberText(node))
                   .Markup("</td><td align=\"left\">")
-                  .Field(FieldText(record.bytes, NodeRecord::HandleOffset))
+                  .Field(StoredField(record.bytes, NodeRecord::HandleOffset))
                   .Markup("</td><td align=\"left\">")
                   .Field(StripPipeCodes(FieldText(record.bytes, NodeRecord::LocationOffset)))
                   .Markup("</td><td align=\"left\">")
-                  .Field(FieldText(record.bytes, NodeRecord::ActivityOffset))
+                  .Field(StoredField(record.bytes, NodeRecord::ActivityOffset))
                   .Markup("</td></TR>"));
 }

@@ -10,7 +10,7 @@ void WriteOnelinerRow(const OnelinerRecord& record)
     // Two writes, each cut after its own 255th character.
     WriteLine(RowWrite()
                   .Markup("<td  align=\"left\">")
-                  .Field(FieldText(record.bytes, OnelinerRecord::HandleOffset))
+                  .Field(StoredField(record.bytes, OnelinerRecord::HandleOffset))
                   .Markup("</td>")
                   .NextWrite()
                   .Markup("<td  align=\"left\">")

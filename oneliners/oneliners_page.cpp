@@ -2,17 +2,19 @@
 #include "oneliners_page.h"
 
 #include "config.h"
+#include "data_files.h"
 #include "io.h"
 #include "oneliner_record.h"
 #include "oneliner_row.h"
 #include "page.h"
 
+static RecordFile file;
+
 void WriteOnelinersPage()
 {
     // The open comes before the header, so an oneliner.dat that cannot be
     // opened leaves the error pending and the response empty.
-    RecordFile file;
-    OpenRecordFile(file, ConcatText(DataPath, "oneliner.dat"), OnelinerRecord::Size);
+    OpenRecordFile(file, DataFilePath(DataPath, OnelinersFile), OnelinerRecord::Size);
     WritePageHeader(OnelinersProgram);
 
     static OnelinerRecord record;

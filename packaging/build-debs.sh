@@ -4,12 +4,16 @@
 #
 # Usage: bash packaging/build-debs.sh [--help] [ARCH...]   (ARCH: amd64 arm64 armhf; all by default)
 #
-# Each package holds every program `cmake --install` installs, in
-# /usr/lib/cgi-bin/bbs; each example .cfg as a conffile in
-# /etc/bbs-web-pages, linked from beside its program; the web server
-# snippets of demo/conf/snippets; the commands of PATH_COMMANDS (below) on
-# the PATH; the man pages of packaging/man; the copyright file and the
-# changelog. The version is the newest entry of packaging/changelog.
+# Each package holds what `cmake --install --prefix /usr` installs: the CGI
+# programs in /usr/lib/cgi-bin/bbs, the sysop's commands (bbs-pages-check)
+# in /usr/bin; each example .cfg as a conffile in /etc/bbs-web-pages, linked
+# from beside its program; the web server snippets of demo/conf/snippets,
+# Apache's and lighttpd's ready to enable, nginx's with the live page and
+# the widget script in /usr/share/bbs-web-pages; the man pages of
+# packaging/man; the copyright file and the changelog. The version is the
+# newest entry of packaging/changelog; Built-Using names the Debian source
+# packages of every library member, start file and header that went into
+# the programs.
 # Builds go to build-deb-ARCH/. As root, missing build packages are
 # installed. Exit status: 0 when every package is built, 1 otherwise.
 set -euo pipefail
@@ -23,9 +27,7 @@ fi
 package=bbs-web-pages
 cgi_dir=/usr/lib/cgi-bin/bbs
 config_dir=/etc/$package
-# Programs that are commands for the sysop rather than pages: each one the
-# install produced gets a link in /usr/bin and needs packaging/man/NAME.1.
-PATH_COMMANDS=(bbs-pages-check)
+share_dir=/usr/share/$package
 # The places in demo/conf/snippets, as a Debian system fills them.
 snippet_values=(-e "s#@CGI_DIR@#$cgi_dir#g" -e "s#@FCGIWRAP_SOCKET@#/run/fcgiwrap.socket#g")
 
@@ -62,22 +64,43 @@ SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
 umask 022
 mkdir -p dist
 
-# The Debian source packages a static program's libraries come from:
-# "glibc (= 2.36-9), gcc-12 (= 12.2.0-14)".
-built_using() { # compiler
-  local library file owner sources=()
-  for library in libc.a libstdc++.a libgcc.a libgcc_eh.a; do
-    file=$("$1" -print-file-name="$library")
-    [ -f "$file" ] || continue
-    owner=$(dpkg -S "$(realpath "$file")" 2>/dev/null | sed -n '1s/: .*//p') || true
-    [ -n "$owner" ] || continue
-    sources+=("$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$owner")")
+# What went into the build's programs, as files of this machine: every
+# archive a member was taken from and every object the linker read, asked
+# of the linker itself by running each program's link again with --trace
+# twice, and every header a compiler depfile names. The project's own
+# objects and libraries (relative paths) are left out.
+contained_files() { # build directory
+  local link_command dir target
+  find "$1" -path '*/CMakeFiles/*.dir/link.txt' | while read -r link_command; do
+    dir=$(dirname "$(dirname "$(dirname "$link_command")")")
+    target=$(basename "$(dirname "$link_command")" .dir)
+    # Only the installed programs: the staged tree holds their names.
+    [ -n "$(find "$1/stage" -type f -name "$target" -print -quit)" ] || continue
+    (cd "$dir" && sh -c "$(sed "s# -o $target # -o $target.trace -Wl,-t,-t #" "CMakeFiles/$target.dir/link.txt")") \
+      | sed -n 's#^(\(/[^)]*\)).*#\1#p; s#^\(/.*\.o\)$#\1#p'
+    rm -f "$dir/$target.trace"
   done
-  printf '%s\n' "${sources[@]}" | sort -u | paste -sd, | sed 's/,/, /g'
+  find "$1" -name '*.o.d' -exec cat {} + | sed 's/[[:space:]\\]\+/\n/g' | sed -n 's#^\(/[^:]*\)$#\1#p'
+}
+
+# The Debian source packages those files come from, as Built-Using names
+# them: "gcc-12 (= 12.2.0-14), musl (= 1.2.3-1)".
+built_using() { # build directory
+  local files owners
+  files=$(contained_files "$1" | sort -u | xargs -r realpath -eq | grep -v "^$PWD/" | sort -u) || true
+  [ -n "$files" ] || fail "no library or header of the system found in the build $1"
+  # "musl-dev:amd64: /usr/lib/x86_64-linux-musl/libc.a", or several packages
+  # before the colon; diversions left out. A file no package owns (a
+  # library built by hand) cannot be named: the package is then not built.
+  # shellcheck disable=SC2086 # one path a word
+  owners=$(dpkg -S $files 2>"$1/dpkg-S.log" | grep -v '^diversion by') || fail "$(cat "$1/dpkg-S.log")"
+  # shellcheck disable=SC2016 # dpkg-query's own ${...} fields
+  sed 's/: .*//; s/, /\n/g' <<<"$owners" | sed 's/:.*//' | sort -u \
+    | xargs -r dpkg-query -W -f='${source:Package} (= ${source:Version})\n' | sort -u | paste -sd, | sed 's/,/, /g'
 }
 
 build_one() { # Debian architecture
-  local arch=$1 toolchain build stage compiler strip program name section
+  local arch=$1 toolchain build stage strip program name section
   toolchain=$(toolchain_of "$arch")
   build=build-deb-$arch
   stage=$build/stage
@@ -85,13 +108,14 @@ build_one() { # Debian architecture
 
   mkdir -p "$build"
   cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr -DBBS_CGI_DIRECTORY="$cgi_dir" \
     ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} >"$build/build-debs.log" 2>&1 || { cat "$build/build-debs.log" >&2; fail "configuring $build failed"; }
   cmake --build "$build" -j "$(nproc)" --target bbs_programs >>"$build/build-debs.log" 2>&1 || { cat "$build/build-debs.log" >&2; fail "building $build failed"; }
   rm -rf "$stage"
-  DESTDIR=$(realpath "$build")/stage cmake --install "$build" --prefix "$cgi_dir" --strip >>"$build/build-debs.log"
+  DESTDIR=$(realpath "$build")/stage cmake --install "$build" --prefix /usr --strip >>"$build/build-debs.log"
   # The compiler's version notes are of no use in an installed program.
   strip=$(sed -n 's/^CMAKE_STRIP:[A-Z]*=//p' "$build/CMakeCache.txt")
-  for program in "$stage$cgi_dir"/*; do
+  for program in "$stage$cgi_dir"/* "$stage"/usr/bin/*; do
     if [ -f "$program" ] && [ -x "$program" ]; then
       "$strip" --remove-section=.comment "$program"
     fi
@@ -108,11 +132,10 @@ build_one() { # Debian architecture
     ln -s "$config_dir/$name" "$stage$cgi_dir/$name"
   done
 
-  for command in "${PATH_COMMANDS[@]}"; do
-    [ -x "$stage$cgi_dir/$command" ] || continue
-    [ -f "packaging/man/$command.1" ] || fail "$command goes on the PATH but has no man page: write packaging/man/$command.1"
-    mkdir -p "$stage/usr/bin"
-    ln -s "../lib/cgi-bin/bbs/$command" "$stage/usr/bin/$command"
+  for command in "$stage"/usr/bin/*; do
+    [ -e "$command" ] || continue
+    [ -f "packaging/man/$(basename "$command").1" ] ||
+      fail "$(basename "$command") goes on the PATH but has no man page: write packaging/man/$(basename "$command").1"
   done
 
   # The snippets the server tests include, their places filled for Debian.
@@ -120,11 +143,16 @@ build_one() { # Debian architecture
   sed "${snippet_values[@]}" demo/conf/snippets/apache2.conf >"$stage/etc/apache2/conf-available/$package.conf"
   install -D -m 644 /dev/null "$stage/etc/lighttpd/conf-available/50-$package.conf"
   sed "${snippet_values[@]}" demo/conf/snippets/lighttpd.conf >"$stage/etc/lighttpd/conf-available/50-$package.conf"
-  install -D -m 644 /dev/null "$stage/usr/share/doc/$package/examples/nginx.conf"
-  sed "${snippet_values[@]}" demo/conf/snippets/nginx.conf >"$stage/usr/share/doc/$package/examples/nginx.conf"
-  # The live page, to put where the web server sends static files from.
-  install -m 644 examples/live.html "$stage/usr/share/doc/$package/examples/live.html"
-  if grep -rl '@[A-Z_]*@' "$stage/etc" "$stage/usr/share/doc" >&2; then
+  # What a sysop copies from, outside /usr/share/doc, which minimal
+  # installs leave out: nginx's location block, the live page and the
+  # widget script, to put where the web server sends static files from.
+  install -D -m 644 /dev/null "$stage$share_dir/nginx.conf"
+  sed "${snippet_values[@]}" demo/conf/snippets/nginx.conf >"$stage$share_dir/nginx.conf"
+  install -m 644 examples/live.html "$stage$share_dir/live.html"
+  if [ -f examples/bbs-widget.js ]; then
+    install -m 644 examples/bbs-widget.js "$stage$share_dir/bbs-widget.js"
+  fi
+  if grep -rl '@[A-Z_]*@' "$stage/etc" "$stage$share_dir" >&2; then
     fail "a snippet in demo/conf/snippets has a place this script does not fill"
   fi
 
@@ -142,17 +170,14 @@ build_one() { # Debian architecture
   install -m 755 packaging/postrm "$stage/DEBIAN/postrm"
   (cd "$stage" && find etc -type f | sed 's#^#/#' | sort) >"$stage/DEBIAN/conffiles"
   (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
-  compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
   {
     echo "Package: $package"
     echo "Version: $version"
     echo "Architecture: $arch"
     echo "Maintainer: BBS web pages developers <bbs-web-pages@example.org>"
     echo "Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)"
-    local using
-    using=$(built_using "$compiler")
-    [ -z "$using" ] || echo "Built-Using: $using"
-    echo "Suggests: apache2 | lighttpd | nginx"
+    echo "Built-Using: $(built_using "$build")"
+    echo "Suggests: apache2 | lighttpd | nginx, fcgiwrap"
     echo "Section: web"
     echo "Priority: optional"
     echo "Homepage: https://www.example.org/bbs-web-pages/"
@@ -167,7 +192,9 @@ build_one() { # Debian architecture
     echo " The programs are static, read only their configuration in"
     echo " /etc/bbs-web-pages and the BBS's files, and need no write access."
     echo " Snippets for Apache 2.4 and lighttpd are installed, ready to enable;"
-    echo " one for nginx with fcgiwrap is among the examples."
+    echo " one for nginx with fcgiwrap is in /usr/share/bbs-web-pages. Each lets"
+    echo " the web server run the four programs and nothing else in their"
+    echo " directory."
   } >"$stage/DEBIAN/control"
 
   find "$stage" -type d -exec chmod 755 {} +

@@ -1,11 +1,14 @@
-// bbs-status - the BBS's live state as JSON for today's web: the last
-// callers, the nodes and the oneliners, text decoded to UTF-8.
+// bbs-status - the BBS's live state as JSON for today's web: the newest
+// callers, the nodes and the newest oneliners, text decoded to UTF-8.
+#include "config.h"
 #include "io.h"
 #include "status_feed.h"
 
+static Configuration config;
+
 int main()
 {
-    LoadStatusConfig();
-    WriteStatusFeed();
+    LoadStatusConfig(config);
+    WriteStatusFeed(config);
     ExitProgram(0);
 }

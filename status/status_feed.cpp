@@ -8,60 +8,58 @@
 #include "caller_record.h"
 #include "code_page_437.h"
 #include "config.h"
+#include "data_files.h"
 #include "fields.h"
 #include "io.h"
 #include "json_output.h"
-#include "node_limit.h"
-#include "node_record.h"
+#include "node_walk.h"
 #include "oneliner_record.h"
 #include "record_fields.h"
 
 namespace {
 
 JsonOutput out;
+// The configuration of the document being written.
+const Configuration* feed = nullptr;
 
-constexpr const char* JsonHeader = "Content-Type: application/json; charset=utf-8\r\n";
+// Its data is public, as the pages are: other sites may read it from a
+// browser, and a cache in front may keep it for a moment.
+constexpr const char* JsonHeader = "Content-Type: application/json; charset=utf-8\r\n"
+                                   "Access-Control-Allow-Origin: *\r\n"
+                                   "Cache-Control: public, max-age=2\r\n";
 
-// Reading a data file leaves its failures pending; the feed looks at each
-// one at once and clears it, so that the output stream keeps writing and a
-// pending error can only come from the output itself.
-bool TookReadError()
+// The data files that could not be opened, in the order they are read.
+const char* unavailable[2];
+int unavailableCount = 0;
+
+// Hands the newest ListLimit whole records of the data file to show, in
+// file order, and nothing of a record cut short at the end; only they are
+// read. Reading leaves its failures pending; they are taken at once, so
+// that the output stream keeps writing and a pending error can only come
+// from the output itself. A file that cannot be opened has no records and
+// is named as unavailable.
+RecordFile dataFile;
+
+template <typename Record, typename Show>
+void ForEachNewestRecord(const DataFileLayout& layout, const char* listName, Show show)
 {
-    return TakeIoError() != 0;
-}
-
-void CloseData(RecordFile& file)
-{
+    static Record record;
+    RecordFile& file = dataFile;
+    OpenRecordFile(file, DataFilePath(feed->dataPath, layout), Record::Size);
+    if (TakeIoError() != 0) {
+        unavailable[unavailableCount++] = listName;
+        return;
+    }
+    ReadNewestRecords(file, static_cast<std::uint64_t>(ListedRecords(feed->listLimit)));
+    while (!AtEndOfFile(file)) {
+        ReadRecord(file, record.bytes);
+        if (TakeIoError() != 0)
+            break;
+        show(record);
+    }
+    TakeIoError();
     CloseFile(file);
     TakeIoError();
-}
-
-// Hands each whole record of DataPath + name to show, in file order, and
-// nothing of a record cut short at the end. The records are read a batch
-// at a time, one system call for many records; a read that comes up short
-// has met the file's end. A file that cannot be opened has no records.
-template <typename Record, typename Show>
-void ForEachWholeRecord(const char* name, Show show)
-{
-    constexpr std::size_t Batch = 64;
-    static unsigned char batch[Batch * Record::Size];
-    static Record record;
-    RecordFile file;
-    OpenRecordFile(file, ConcatText(DataPath, name), sizeof batch);
-    if (TookReadError())
-        return;
-    bool more = true;
-    while (more) {
-        const std::uint64_t before = file.position;
-        ReadRecord(file, batch);
-        more = !TookReadError();
-        const auto got = static_cast<std::size_t>(file.position - before);
-        for (std::size_t at = 0; at + Record::Size <= got && at + Record::Size <= sizeof batch; at += Record::Size) {
-            std::memcpy(record.bytes, batch + at, Record::Size);
-            show(record);
-        }
-    }
-    CloseData(file);
 }
 
 // Every text from a record loses its pipe colour codes, then is decoded.
@@ -85,14 +83,6 @@ bool IsCalendarDateTime(const DateTimeParts& t)
     return t.day <= days && t.hour < 24 && t.minute < 60 && t.second < 60;
 }
 
-void PutDigits(char* at, std::uint32_t value, int count)
-{
-    for (int i = count - 1; i >= 0; --i) {
-        at[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
-
 // "YYYY-MM-DDTHH:MM:SS", or null for a date and time the calendar lacks.
 void LoggedOn(std::uint32_t packed)
 {
@@ -102,12 +92,12 @@ void LoggedOn(std::uint32_t packed)
         return;
     }
     char text[] = "\"YYYY-MM-DDTHH:MM:SS\"";
-    PutDigits(text + 1, t.year, 4);
-    PutDigits(text + 6, t.month, 2);
-    PutDigits(text + 9, t.day, 2);
-    PutDigits(text + 12, t.hour, 2);
-    PutDigits(text + 15, t.minute, 2);
-    PutDigits(text + 18, t.second, 2);
+    FixedDigits(text + 1, t.year, 4);
+    FixedDigits(text + 6, t.month, 2);
+    FixedDigits(text + 9, t.day, 2);
+    FixedDigits(text + 12, t.hour, 2);
+    FixedDigits(text + 15, t.minute, 2);
+    FixedDigits(text + 18, t.second, 2);
     out.Raw(text);
 }
 
@@ -115,7 +105,7 @@ void WriteCallers()
 {
     out.Raw("\"callers\":[");
     const char* separator = "\n";
-    ForEachWholeRecord<CallerRecord>("callers.dat", [&separator](const CallerRecord& record) {
+    ForEachNewestRecord<CallerRecord>(CallersFile, "callers", [&separator](const CallerRecord& record) {
         const auto& bytes = record.bytes;
         out.Raw(separator).Raw("{\"callNumber\":");
         out.Number(static_cast<std::int32_t>(FieldUint32(bytes, CallerRecord::CallNumberOffset)));
@@ -134,26 +124,13 @@ void WriteCallers()
     out.Raw("]");
 }
 
-// The nodes the node status page visits: 1 up to the limit minus one, the
-// counter wrapping from 255 to 0, until a node file is missing or short.
+// The nodes the node status page shows, ending where it ends.
 void WriteNodes()
 {
     out.Raw("\"nodes\":[");
-    const std::uint8_t limit = NodeLoopLimit(NodeLimit);
-    static NodeRecord record;
-    const auto& bytes = record.bytes;
     const char* separator = "\n";
-    std::uint8_t node = 1;
-    do {
-        RecordFile file;
-        OpenRecordFile(file, NodeFilePath(DataPath, node), NodeRecord::Size);
-        if (TookReadError())
-            break;
-        ReadRecord(file, record.bytes);
-        bool whole = !TookReadError();
-        CloseData(file);
-        if (!whole)
-            break;
+    WalkNodes(feed->dataPath, NodeLoopLimit(feed->nodeLimit), [&separator](std::uint8_t node, const NodeRecord& record) {
+        const auto& bytes = record.bytes;
         out.Raw(separator).Raw("{\"node\":").Number(node);
         if (bytes[NodeRecord::InUseOffset] == 0) {
             out.Raw(",\"inUse\":false}");
@@ -167,8 +144,16 @@ void WriteNodes()
             out.Raw("}");
         }
         separator = ",\n";
-        ++node;
-    } while (node != limit);
+        return true;
+    });
+    out.Raw("]");
+}
+
+void WriteUnavailable()
+{
+    out.Raw("\"unavailable\":[");
+    for (int i = 0; i < unavailableCount; ++i)
+        out.Raw(i == 0 ? "" : ",").String(unavailable[i]);
     out.Raw("]");
 }
 
@@ -176,7 +161,7 @@ void WriteOneliners()
 {
     out.Raw("\"oneliners\":[");
     const char* separator = "\n";
-    ForEachWholeRecord<OnelinerRecord>("oneliner.dat", [&separator](const OnelinerRecord& record) {
+    ForEachNewestRecord<OnelinerRecord>(OnelinersFile, "oneliners", [&separator](const OnelinerRecord& record) {
         out.Raw(separator).Raw("{\"handle\":");
         RecordText(record.bytes, OnelinerRecord::HandleOffset);
         out.Raw(",\"words\":");
@@ -189,14 +174,14 @@ void WriteOneliners()
 
 } // namespace
 
-void LoadStatusConfig()
+void LoadStatusConfig(Configuration& config)
 {
-    if (ReadConfigFile(ConcatText(ProgramDirectory(), StatusConfigFileName), 3) == 0) {
+    if (ReadConfigFile(ConfigFilePath(ProgramPath(), StatusFeedConfig), StatusFeedConfig, config) == 0) {
         // A failed read inside the file leaves what was read so far.
         TakeIoError();
         return;
     }
-    out.Raw("Status: 500 Internal Server Error\r\n").Raw(JsonHeader).Raw("\r\n");
+    out.Raw("Status: 500 Internal Server Error\r\nContent-Type: application/json; charset=utf-8\r\n\r\n");
     out.Raw("{\"error\":")
         .String("bbs-status.cfg cannot be read: it belongs in the directory of the bbs-status program, "
                 "readable by the web server, with the board's name, its data path and its node limit")
@@ -205,15 +190,19 @@ void LoadStatusConfig()
     ExitProgram(0);
 }
 
-void WriteStatusFeed()
+void WriteStatusFeed(const Configuration& config)
 {
+    feed = &config;
+    unavailableCount = 0;
     out.Raw(JsonHeader).Raw("\r\n");
-    out.Raw("{\"board\":").SysopString(BoardName).Raw(",\n");
+    out.Raw("{\"board\":").SysopString(config.boardName).Raw(",\n");
     WriteCallers();
     out.Raw(",\n");
     WriteNodes();
     out.Raw(",\n");
     WriteOneliners();
+    out.Raw(",\n");
+    WriteUnavailable();
     out.Raw("}\n");
     out.Flush();
 }

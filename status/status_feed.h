@@ -1,16 +1,15 @@
 // status_feed.h - the BBS's state as one JSON document: the board's name,
-// the last callers, the nodes and the oneliners, text in UTF-8.
+// the newest callers, the nodes and the newest oneliners, text in UTF-8.
 #pragma once
 
-// The configuration file, read from the executable's directory.
-inline constexpr const char* StatusConfigFileName = "bbs-status.cfg";
+#include "config.h"
 
-// Reads bbs-status.cfg beside the executable, or answers the missing
-// configuration's error response and ends the program.
-void LoadStatusConfig();
+// Reads bbs-status.cfg beside the executable into config, or answers the
+// missing configuration's error response and ends the program.
+void LoadStatusConfig(Configuration& config);
 
-// Writes the CGI header and the document from BoardName, DataPath,
-// NodeLimit and the BBS's files. A data file that cannot be opened gives an
-// empty list; a record cut short at a file's end is left out. The document
-// is always whole.
-void WriteStatusFeed();
+// Writes the CGI header and the document from the configuration and the
+// BBS's files. A data file that cannot be opened gives an empty list and is
+// named under "unavailable"; a record cut short at a file's end is left
+// out. The document is always whole.
+void WriteStatusFeed(const Configuration& config);

@@ -47,9 +47,12 @@ for triplet in "${triplets[@]}"; do
   cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/$triplet.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)" --target bbs_programs >/dev/null
-  # Only what the install takes, in a directory of its own.
-  rm -rf "$build/programs"
-  cmake --install "$build" --prefix "$(realpath "$build")/programs" >/dev/null
+  # Only what the install takes, the CGI programs and the sysop's commands
+  # together in a directory of their own.
+  rm -rf "$build/installed" "$build/programs"
+  cmake --install "$build" --prefix "$(realpath "$build")/installed" >/dev/null
+  mkdir "$build/programs"
+  cp -p "$build"/installed/lib/cgi-bin/bbs/* "$build"/installed/bin/* "$build/programs/"
   for program in "$build"/programs/*; do
     [ -x "$program" ] || continue
     description=$(file -b "$program")

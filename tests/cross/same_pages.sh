@@ -30,14 +30,19 @@ printf '%s\r\n%s\r\n' "$board" "$scratch/bbs/" >"$site/5morvane.cfg"
 printf '%s\r\n%s\r\n%s\r\n' "$board" "$scratch/bbs/" "$((nodes + 1))" >"$site/bbs-status.cfg"
 # The native build's programs as installed, all in the one CGI directory, so
 # that bbs-pages-check finds a whole site.
-cmake --install "$native" --prefix "$scratch/native" >/dev/null
+cmake --install "$native" --prefix "$scratch/installed" >/dev/null
+mkdir "$scratch/native"
+cp -p "$scratch"/installed/lib/cgi-bin/bbs/* "$scratch"/installed/bin/* "$scratch/native/"
 for path in "$scratch/native"/*; do
   [ -f "$path" ] && [ -x "$path" ] && cp "$path" "$site/"
 done
 
 answer() { # program, output file, [emulator]: runs $site/program as a CGI server does
   local status=0
-  (cd "$site" && env -i ${3:+"$3"} "./$1" </dev/null >"$2" 2>&1) || status=$?
+  local arguments=()
+  # The check is told its directory, which it is no longer installed in.
+  [ "$1" != bbs-pages-check ] || arguments=("$site")
+  (cd "$site" && env -i ${3:+"$3"} "./$1" "${arguments[@]}" </dev/null >"$2" 2>&1) || status=$?
   echo "exit $status" >>"$2"
 }
 

@@ -39,6 +39,7 @@ CapturedOutput::~CapturedOutput()
 
 std::string CapturedOutput::Finish()
 {
+    FlushOutput();
     std::fflush(stdout);
     ::dup2(savedOutput_, STDOUT_FILENO);
     ::close(savedOutput_);

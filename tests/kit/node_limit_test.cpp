@@ -1,7 +1,7 @@
 // node_limit_test.cpp - the limit that ends the node loop.
 #include <gtest/gtest.h>
 
-#include "node_limit.h"
+#include "node_walk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// output_stream_test.cpp - the write-through output stream on standard
+// output_stream_test.cpp - the gathering output stream on standard
 // output, and the end of the program.
 #include <cerrno>
 #include <chrono>
@@ -55,17 +55,27 @@ TEST_F(OutputStream, WritesBytesUnchangedAndEndsLinesWithCrLf)
     }
 }
 
-TEST_F(OutputStream, EachCallReachesStandardOutputBeforeItReturns)
+// The stream gathers its bytes and hands them on a full buffer at a time:
+// what reaches standard output before the end is always a whole number of
+// buffers, and nothing is lost or doubled at their edges.
+TEST_F(OutputStream, GoesOutInFullBuffersAndTheRestWhenFlushed)
 {
     CapturedOutput capture;
-    WriteText("first");
-    // Read the file behind standard output while the stream is still in use.
-    char seen[16] = {};
-    ssize_t got = ::pread(STDOUT_FILENO, seen, sizeof seen, 0);
-    WriteLine("second");
-    std::string written = capture.Finish();
-    EXPECT_EQ(std::string(seen, got > 0 ? static_cast<std::size_t>(got) : 0), "first");
-    EXPECT_EQ(written, "firstsecond\r\n");
+    std::string expected;
+    std::string line(200, '.');
+    for (int i = 0; i < 1000; ++i) {
+        line[0] = static_cast<char>('A' + i % 26);
+        WriteLine(FromStd(line));
+        expected += line + "\r\n";
+    }
+    const off_t before = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(before % 65536, 0) << "a write of less than a full buffer before the end";
+    EXPECT_LT(static_cast<std::size_t>(before), expected.size());
+    const std::string written = capture.Finish();
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+    EXPECT_EQ(TakeIoError(), 0);
 }
 
 TEST_F(OutputStream, ClosedStreamSets105AndWritesNothing)
@@ -92,6 +102,7 @@ TEST_F(OutputStream, ReaderGoneSetsTheErrorWithoutKillingTheProgram)
         ::close(broken[0]);
         ::dup2(broken[1], STDOUT_FILENO);
         WriteLine("nobody reads this");
+        FlushOutput();
         if (TakeIoError() != EPIPE)
             return 3;
         WriteText("nor this");

@@ -87,42 +87,98 @@ TEST_F(RecordFileTest, EmptyFileIsAtItsEndAtOnce)
     EXPECT_TRUE(AtEndOfFile(file));
 }
 
-TEST_F(RecordFileTest, RecordsAppendedWhileReadingAreRead)
+// A reading takes the file as it was opened: what the BBS appends later is
+// left for the next reading, except the rest of a record it was writing.
+TEST_F(RecordFileTest, ReadsTheFileAsOpenedAndFinishesARecordBeingWritten)
 {
-    std::string path = Write(Record('a'));
+    std::string path = Write(Record('a') + Record('b').substr(0, 5));
     RecordFile file;
     OpenRecordFile(file, FromStd(path), RecordSize);
-    ReadRecord(file, buffer);
-    EXPECT_TRUE(AtEndOfFile(file));
-    scratch.Write("records.dat", Record('a') + Record('b'));
-    EXPECT_FALSE(AtEndOfFile(file));
-    ReadRecord(file, buffer);
-    EXPECT_EQ(BufferText(buffer), Record('b'));
-    EXPECT_TRUE(AtEndOfFile(file));
+    scratch.Write("records.dat", Record('a') + Record('b') + Record('c'));
+    std::string seen;
+    while (!AtEndOfFile(file)) {
+        ReadRecord(file, buffer);
+        seen += BufferText(buffer);
+    }
     EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(seen, Record('a') + Record('b'));
+    CloseFile(file);
+
+    OpenRecordFile(file, FromStd(path), RecordSize);
+    seen.clear();
+    while (!AtEndOfFile(file)) {
+        ReadRecord(file, buffer);
+        seen += BufferText(buffer);
+    }
+    EXPECT_EQ(seen, Record('a') + Record('b') + Record('c'));
+    CloseFile(file);
 }
 
-TEST_F(RecordFileTest, FileTruncatedUnderTheReaderEnds)
+// Cut between the open and the first read, the file ends where reading it
+// record by record would end: at a record's edge quietly, inside a record
+// with a short read.
+TEST_F(RecordFileTest, FileTruncatedAfterTheOpenEndsWhereItWasCut)
 {
     struct Case {
         const char* name;
         std::uintmax_t truncatedTo;
+        std::string records;
+        std::int32_t error;
     };
     const Case cases[] = {
-        {"to nothing", 0},
-        {"inside the record just read", RecordSize + 3},
-        {"to the position exactly", 2 * RecordSize},
+        {"to nothing", 0, "", 0},
+        {"inside the second record", RecordSize + 3, "a", ShortRecordRead},
+        {"after the second record", 2 * RecordSize, "ab", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = Write(Record('a') + Record('b') + Record('c') + Record('d'));
         RecordFile file;
         OpenRecordFile(file, FromStd(path), RecordSize);
-        ReadRecord(file, buffer);
-        ReadRecord(file, buffer);
-        ASSERT_FALSE(AtEndOfFile(file));
         std::filesystem::resize_file(path, c.truncatedTo);
-        EXPECT_TRUE(AtEndOfFile(file));
+        std::string seen;
+        while (!AtEndOfFile(file)) {
+            ReadRecord(file, buffer);
+            if (IoErrorPending())
+                break;
+            seen += BufferText(buffer).substr(0, 1);
+        }
+        EXPECT_EQ(seen, c.records);
+        EXPECT_EQ(TakeIoError(), c.error);
+        CloseFile(file);
+    }
+}
+
+// The feed's bounded lists: the newest whole records, in file order.
+TEST_F(RecordFileTest, NewestRecordsAreTheLastWholeOnesInFileOrder)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint64_t count;
+        std::string records;
+    };
+    const std::string abcd = Record('a') + Record('b') + Record('c') + Record('d');
+    const Case cases[] = {
+        {"fewer than the file holds", abcd, 2, "cd"},
+        {"exactly as many", abcd, 4, "abcd"},
+        {"more than it holds", abcd, 9, "abcd"},
+        {"one, before a partial record", abcd + "xyz", 1, "d"},
+        {"an empty file", "", 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordFile file;
+        OpenRecordFile(file, FromStd(Write(c.bytes)), RecordSize);
+        ReadNewestRecords(file, c.count);
+        std::string seen;
+        while (!AtEndOfFile(file)) {
+            ReadRecord(file, buffer);
+            if (IoErrorPending())
+                break;
+            seen += BufferText(buffer).substr(0, 1);
+        }
+        EXPECT_EQ(seen, c.records);
         EXPECT_EQ(TakeIoError(), 0);
         CloseFile(file);
     }

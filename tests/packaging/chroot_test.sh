@@ -4,7 +4,9 @@
 # it; the snippet enabled under Apache (a2enmod cgid && a2enconf) and under
 # lighttpd (lighty-enable-mod), the configuration pointed at a sample BBS,
 # and every page fetched over HTTP on loopback: 200, text/html, and the
-# bytes of the build tree's own program. Then a changed tembrix.cfg survives
+# bytes of the build tree's own program; nothing else in the CGI directory
+# (a .cfg, an editor's or dpkg's copy of one, a dropped program) sent or
+# run, in Debian's own configuration. Then a changed tembrix.cfg survives
 # a reinstall, and apt-get purge leaves none of the package's files,
 # /etc/bbs-web-pages included, and both servers' configurations valid.
 #
@@ -111,11 +113,21 @@ for page in $pages; do
   esac
 done
 
-# A check on the PATH finds the packaged programs without being told where.
-if [ -L "$root/usr/bin/bbs-pages-check" ]; then
-  expect "bbs-pages-check without an argument checks the installed pages" \
-    in_root sh -c "bbs-pages-check >/root/check.log 2>&1 </dev/null"
-fi
+# The check is a command on the PATH, outside the directory a web server runs.
+expect "bbs-pages-check is in /usr/bin" test -x "$root/usr/bin/bbs-pages-check"
+expect "bbs-pages-check is not in the CGI directory" test ! -e "$root/usr/lib/cgi-bin/bbs/bbs-pages-check"
+expect "bbs-pages-check finds the installed pages whole" \
+  in_root sh -c "bbs-pages-check /usr/lib/cgi-bin/bbs >/root/check.log 2>&1 </dev/null"
+
+# What an editor, dpkg or a careless hand leaves beside the programs; a run
+# of the dropped program would show its marker, which its bytes do not hold.
+strays=(tembrix.cfg~ .tembrix.cfg.swp tembrix.cfg.dpkg-old dropped)
+for stray in "${strays[@]}"; do
+  cp "$root/etc/$package/tembrix.cfg" "$root/usr/lib/cgi-bin/bbs/$stray"
+done
+# shellcheck disable=SC2016 # the dropped program's own $((...))
+printf '#!/bin/sh\nprintf "Content-Type: text/plain\\r\\n\\r\\n"\necho "ran: $((6 * 7))"\n' >"$root/usr/lib/cgi-bin/bbs/dropped"
+chmod 755 "$root/usr/lib/cgi-bin/bbs/dropped"
 
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
@@ -129,6 +141,9 @@ wait_for_port() { # port, log file
   cat "$2" >&2 || true
   return 1
 }
+not_served() { # HTTP status, body file: refused, with no data path and no run in it
+  [[ $1 == 403 || $1 == 404 ]] && { [ ! -e "$2" ] || ! grep -q -e /srv/bbs/data/ -e 'ran: 42' "$2"; }
+}
 fetch_pages() { # server name, port
   local page answer
   for page in $pages; do
@@ -139,11 +154,12 @@ fetch_pages() { # server name, port
     esac
     expect "$1: $page's bytes are the build tree's program's" cmp "$work/$page.expected" "$work/$page.$1"
   done
-  # The configuration names the BBS's data directory: never sent.
-  for config in "$root/etc/$package"/*.cfg; do
-    page=$(basename "$config")
-    answer=$(curl -s -o "$work/$page.$1" -w '%{http_code}' "http://127.0.0.1:$2/cgi-bin/bbs/$page")
-    expect "$1: $page is not sent ($answer)" test "$answer" != 200 -a -n "$(grep -L /srv/bbs/data/ "$work/$page.$1")"
+  # The configuration names the BBS's data directory: never sent, nor
+  # anything else in the directory.
+  for name in "$root/etc/$package"/*.cfg "${strays[@]}" bbs-pages-check; do
+    name=$(basename "$name")
+    answer=$(curl -s -o "$work/$name.$1" -w '%{http_code}' "http://127.0.0.1:$2/cgi-bin/bbs/$name")
+    expect "$1: $name is neither sent nor run ($answer)" not_served "$answer" "$work/$name.$1"
   done
 }
 
@@ -174,6 +190,10 @@ else
   expect "lighttpd started" false
 fi
 stop_chroot_processes
+
+for stray in "${strays[@]}"; do
+  rm "$root/usr/lib/cgi-bin/bbs/$stray"
+done
 
 # --- Reinstall: the sysop's configuration stays ------------------------------
 cp "$root/etc/$package/tembrix.cfg" "$work/tembrix.cfg"

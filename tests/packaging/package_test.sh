@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # package_test.sh - the packages in dist/ checked as files: lintian finds
 # nothing; the arm64 and armhf packages hold the same paths, modes and links
-# as the amd64 one, with executables of their own architecture; every
-# configuration file is a conffile and every command on the PATH has a man
-# page; and each package's programs, as dpkg-deb -x unpacks them, answer on
-# the sample BBS with the native build's bytes and pass the page tests,
-# under qemu-user where the architecture is not this machine's.
+# as the amd64 one, with executables of their own architecture; the CGI
+# directory holds the four programs the snippets allow and their .cfg links,
+# bbs-pages-check is in /usr/bin; every configuration file is a conffile and
+# every command on the PATH has a man page; Built-Using names the C library
+# and GCC's run-time library the compiler links, and the copyright file
+# their notices; one version everywhere; and each package's programs, as
+# dpkg-deb -x unpacks them, answer on the sample BBS with the native build's
+# bytes and pass the page tests, under qemu-user where the architecture is
+# not this machine's.
 #
 # Usage: package_test.sh NATIVE_BUILD [DIST]
 # NATIVE_BUILD holds this machine's build with its tests (page_tests,
@@ -29,6 +33,31 @@ machine_of() {
     armhf) echo 'ELF 32-bit LSB .*ARM, EABI5' ;;
   esac
 }
+# The Debian source package of a file, as Built-Using writes it.
+source_of() {
+  local owner
+  owner=$(dpkg -S "$(realpath "$1")" | sed -n '1{s/: .*//;s/:.*//;p}')
+  dpkg-query -W -f='${source:Package} (= ${source:Version})' "$owner"
+}
+# The C library and GCC's run-time library each architecture's programs
+# are linked with, asked of the compilers (Musl.cmake takes musl's libc.a
+# for the native build).
+expected_sources() {
+  local compiler libc
+  case $1 in
+    amd64) compiler=g++ libc=/usr/lib/x86_64-linux-musl/libc.a ;;
+    arm64) compiler=aarch64-linux-gnu-g++ ;;
+    armhf) compiler=arm-linux-gnueabihf-g++ ;;
+  esac
+  source_of "${libc:-$("$compiler" -print-file-name=libc.a)}"
+  echo
+  source_of "$("$compiler" -print-libgcc-file-name)"
+  echo
+}
+# The snippets' allow-list: the programs a web server may run.
+allowed=$(sed -n 's#.*\^/cgi-bin/bbs/(\([^)]*\))\$.*#\1#p' demo/conf/snippets/nginx.conf | tr '|' '\n' | sort)
+musl_notice=$(sed -n '/^Files: \*$/,/^License:/{s/^Copyright: *//p}' /usr/share/doc/musl-dev/copyright)
+
 emulator_of() {
   case $1 in
     "$(dpkg --print-architecture)") echo "" ;;
@@ -59,6 +88,15 @@ for arch in amd64 arm64 armhf; do
     lintian --fail-on error,warning "$deb"
   expect "$arch: Architecture field" test "$(dpkg-deb -f "$deb" Architecture)" = "$arch"
   expect "$arch: no run-time dependency" test -z "$(dpkg-deb -f "$deb" Depends Pre-Depends)"
+  expect "$arch: suggests a web server and fcgiwrap" \
+    test "$(dpkg-deb -f "$deb" Suggests)" = "apache2 | lighttpd | nginx, fcgiwrap"
+  built_using=$(dpkg-deb -f "$deb" Built-Using)
+  while read -r source; do
+    expect "$arch: Built-Using names $source" grep -qF "$source" <<<"$built_using"
+  done < <(expected_sources "$arch")
+  if [ "$arch" = amd64 ]; then
+    expect "amd64: Built-Using names no glibc ($built_using)" test -n "${built_using##*glibc*}"
+  fi
   entries "$deb" >"$scratch/$arch.entries"
   expect "$arch: the same paths, modes and links as amd64" diff "$scratch/amd64.entries" "$scratch/$arch.entries"
 
@@ -67,14 +105,31 @@ for arch in amd64 arm64 armhf; do
   dpkg-deb -e "$deb" "$root/DEBIAN"
   programs=$root/usr/lib/cgi-bin/bbs
   executables=0
-  for program in "$programs"/*; do
+  for program in "$programs"/* "$root"/usr/bin/*; do
     [ -f "$program" ] && [ ! -L "$program" ] || continue
     description=$(file -b "$program")
     expect "$arch: $(basename "$program") is a static $arch executable" \
       grep -Eq "^$(machine_of "$arch").*(statically|static-pie) linked" <<<"$description"
     executables=$((executables + 1))
   done
-  expect "$arch: the three pages at least" test "$executables" -ge 3
+  expect "$arch: the four programs and the check" test "$executables" -eq 5
+  expect "$arch: the CGI directory holds exactly the programs the snippets allow" \
+    test "$(find "$programs" -type f -printf '%f\n' | sort)" = "$allowed"
+  expect "$arch: bbs-pages-check is not in the CGI directory" test ! -e "$programs/bbs-pages-check"
+  expect "$arch: bbs-pages-check is in /usr/bin" test -x "$root/usr/bin/bbs-pages-check" -a ! -L "$root/usr/bin/bbs-pages-check"
+  for file in live.html nginx.conf; do
+    expect "$arch: /usr/share/$package/$file" test -f "$root/usr/share/$package/$file"
+  done
+  copyright=$root/usr/share/doc/$package/copyright
+  expect "$arch: copyright carries musl's notice ($musl_notice)" grep -qF "$(head -n 1 <<<"$musl_notice")" "$copyright"
+  expect "$arch: copyright carries the MIT permission notice" grep -qF "The above copyright notice and this permission notice shall be included" "$copyright"
+  expect "$arch: copyright carries GCC's Runtime Library Exception" grep -qF "GCC RUNTIME LIBRARY EXCEPTION" "$copyright"
+  expect "$arch: copyright carries the GNU C Library's licence" grep -qF "/usr/share/common-licenses/LGPL-2.1" "$copyright"
+  for page in "$root"/usr/share/man/man*/*.gz; do
+    expect "$arch: $(basename "$page") is of version $version" \
+      grep -q "^\.TH .* \"BBS web pages $version\"" <(zcat "$page")
+  done
+  expect "$arch: the pages say version $version" grep -qaF "BBS web pages $version," "$programs/tembrix"
   for config in "$root/etc/$package"/*.cfg; do
     name=$(basename "$config")
     expect "$arch: $name is a conffile" grep -qx "/etc/$package/$name" "$root/DEBIAN/conffiles"
@@ -85,7 +140,6 @@ for arch in amd64 arm64 armhf; do
   for command in "$root"/usr/bin/*; do
     [ -e "$command" ] || [ -L "$command" ] || continue
     name=$(basename "$command")
-    expect "$arch: $name on the PATH is a program of the package" test -x "$programs/$(basename "$(readlink "$command")")"
     expect "$arch: $name has a man page" test -f "$root/usr/share/man/man1/$name.1.gz"
   done
   expect "$arch: bbs-web-pages(7)" test -f "$root/usr/share/man/man7/$package.7.gz"

@@ -1,7 +1,7 @@
-// soak_test.cpp - the three pages served over and over while the BBS
-// writes their files as fast as it can.
+// soak_test.cpp - the three pages and the feed served over and over while
+// the BBS writes their files as fast as it can.
 //
-// Bounded in count and time: RELIABILITY_SOAK_RUNS rounds of the three
+// Bounded in count and time: RELIABILITY_SOAK_RUNS rounds of the four
 // programs (300 by default) or RELIABILITY_SOAK_SECONDS (60), whichever
 // ends first.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "feed_shape.h"
 #include "live_bbs.h"
 #include "page_shape.h"
 #include "program_sandbox.h"
@@ -41,24 +42,37 @@ TEST(Soak, EveryResponseIsWellFormedWhileTheBbsWrites)
     const auto timeBound = std::chrono::seconds(Setting("RELIABILITY_SOAK_SECONDS", 60));
     const int nodeCount = 4;
     const auto responseTime = std::chrono::seconds(5);
+    // Fewer than the files hold, so that the feed's lists are bounded.
+    const int listLimit = 7;
 
     TemporaryDirectory data;
     WriteSampleData(data.Path(), 100, nodeCount);
-    ProgramSandbox sandboxes[3] = {ProgramSandbox(Tembrix), ProgramSandbox(Quandelo), ProgramSandbox(Morvane)};
-    for (const ProgramSandbox& sandbox : sandboxes)
-        WriteSampleConfig(sandbox, data.Path().string() + "/", nodeCount);
+    constexpr int Programs = 4;
+    ProgramSandbox sandboxes[Programs] = {ProgramSandbox(Tembrix), ProgramSandbox(Quandelo), ProgramSandbox(Morvane),
+        ProgramSandbox(BbsStatus)};
+    for (int p = 0; p < 3; ++p)
+        WriteSampleConfig(sandboxes[p], data.Path().string() + "/", nodeCount);
+    const ProgramSandbox& feed = sandboxes[3];
+    feed.WriteConfig({BoardName, data.Path().string() + "/", std::to_string(nodeCount + 1), std::to_string(listLimit)});
 
-    Served served[3];
+    Served served[Programs];
     LiveBbs bbs(data.Path(), nodeCount);
     const auto start = std::chrono::steady_clock::now();
     bbs.Start();
     for (long round = 0; round < rounds && std::chrono::steady_clock::now() - start < timeBound; ++round) {
-        for (int p = 0; p < 3; ++p) {
+        for (int p = 0; p < Programs; ++p) {
             const ProgramSandbox& sandbox = sandboxes[p];
             RunOptions options;
             options.timeLimit = std::chrono::seconds(10);
             RunResult result = sandbox.Run(options);
-            PageShape shape = ExaminePage(sandbox.Program(), BoardName, result.standardOutput);
+            PageShape shape;
+            if (&sandbox == &feed) {
+                // The feed's document is always whole.
+                shape.problem = ExamineFeed(result.standardOutput, listLimit);
+                shape.complete = shape.problem.empty();
+            } else {
+                shape = ExaminePage(sandbox.Program(), BoardName, result.standardOutput);
+            }
             Served& counts = served[p];
             ++counts.requests;
             counts.rows += static_cast<long>(shape.rows);
@@ -79,7 +93,7 @@ TEST(Soak, EveryResponseIsWellFormedWhileTheBbsWrites)
     long requests = 0;
     long failures = 0;
     std::cout << "soak: " << seconds << " s\n";
-    for (int p = 0; p < 3; ++p) {
+    for (int p = 0; p < Programs; ++p) {
         requests += served[p].requests;
         failures += served[p].failures;
         std::cout << "soak: " << sandboxes[p].Program().name << ": " << served[p].requests << " requests, "
@@ -94,7 +108,7 @@ TEST(Soak, EveryResponseIsWellFormedWhileTheBbsWrites)
 
     EXPECT_EQ(failures, 0);
     EXPECT_GT(writes.Total(), static_cast<std::uint64_t>(requests)) << "the BBS hardly wrote while the pages ran";
-    for (int p = 0; p < 3; ++p)
+    for (int p = 0; p < Programs; ++p)
         EXPECT_GT(served[p].complete, 0) << sandboxes[p].Program().name << " never showed a whole page";
 }
 

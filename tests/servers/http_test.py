@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""http_test.py - one real web server serving the three pages over HTTP:
-each page arrives whole, and a missing .cfg or data file gets the answer
-recorded here for that server (docs/web-servers.md, troubleshooting)."""
+"""http_test.py - one real web server serving the pages over HTTP, with the
+snippet in the demo's configuration or in a copy of Debian's own: each page
+arrives whole; a missing .cfg or data file gets the answer recorded here for
+that server (docs/web-servers.md, troubleshooting); and nothing else in the
+CGI directory is ever sent or run, however it is asked for."""
 
 import contextlib
 import json
@@ -22,20 +24,60 @@ MISSING_CONFIG_MESSAGES = {
 EMPTY_RESPONSE_ANSWERS = {
     "lighttpd": (500, "text/html", b"<title>500 Internal Server Error</title>", None),
     "apache2-cgid": (500, "text/html", b"<title>500 Internal Server Error</title>",
-                     ("apache2-error.log", "End of script output before headers: {program}")),
+                     "End of script output before headers: {program}"),
     "apache2-cgi": (500, "text/html", b"<title>500 Internal Server Error</title>",
-                    ("apache2-error.log", "End of script output before headers: {program}")),
+                    "End of script output before headers: {program}"),
     "nginx": (502, "text/plain", b"An error occurred while reading CGI reply (no response received)", None),
 }
 
-# A request for a .cfg, which names the BBS's data directory: refused by
-# lighttpd, run (and failing) under Apache's ScriptAlias, unknown to nginx.
-CONFIG_REQUEST_STATUS = {"lighttpd": 403, "apache2-cgid": 500, "apache2-cgi": 500, "nginx": 404}
+# Files a CGI directory comes to hold besides the programs: an editor's and
+# dpkg's copies of a .cfg (which name the BBS's data directory), and files
+# dropped in later, one of them a program of its own. A run of it shows
+# RUN_MARKER, which its own bytes do not hold.
+RUN_MARKER = b"dropped program ran: 42"
+DROPPED_PROGRAM = b"#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\n'\necho \"dropped program ran: $((6 * 7))\"\n"
+NOTES_MARKER = b"sysop's private notes"
+# (name, content: "cfg" for a copy of tembrix.cfg, or bytes, mode)
+STRAY_FILES = [
+    ("tembrix.cfg~", "cfg", 0o644),
+    (".tembrix.cfg.swp", "cfg", 0o644),
+    ("quandelo.cfg.bak", "cfg", 0o644),
+    ("5morvane.cfg.dpkg-old", "cfg", 0o644),
+    ("dropped", DROPPED_PROGRAM, 0o755),
+    ("tembrix.old", DROPPED_PROGRAM, 0o755),
+    ("notes.txt", NOTES_MARKER + b"\n", 0o644),
+    ("notes", NOTES_MARKER + b"\n", 0o755),
+]
 
-# A request for bbs-pages-check, installed beside the programs: refused by
-# lighttpd, answered with 403 by the check itself under Apache's ScriptAlias,
-# unknown to nginx. Never the check's report, which names the data files.
-PAGES_CHECK_REQUEST_STATUS = {"lighttpd": 403, "apache2-cgid": 403, "apache2-cgi": 403, "nginx": 404}
+# Requests for anything but a program's own page, after /cgi-bin/bbs/: each
+# answers 403 or 404, with none of the files' bytes and no run of them.
+HOSTILE_REQUESTS = [
+    ("a .cfg", "tembrix.cfg"),
+    ("the feed's .cfg", "bbs-status.cfg"),
+    ("an editor's backup", "tembrix.cfg~"),
+    ("an editor's swap file", ".tembrix.cfg.swp"),
+    ("a .bak", "quandelo.cfg.bak"),
+    ("dpkg's old copy", "5morvane.cfg.dpkg-old"),
+    ("a dropped program", "dropped"),
+    ("a dropped program named like a page", "tembrix.old"),
+    ("a dropped text file", "notes.txt"),
+    ("a dropped executable text file", "notes"),
+    ("bbs-pages-check", "bbs-pages-check"),
+    ("%2e for the dot", "tembrix%2ecfg"),
+    ("%2E for the dot", "tembrix%2Ecfg"),
+    ("%7e for the tilde", "tembrix.cfg%7e"),
+    ("%-escaped name of a dropped program", "%64ropped"),
+    ("%2e%2e out of a program's name", "tembrix/%2e%2e/tembrix.cfg"),
+    ("a dot segment", "tembrix/../tembrix.cfg"),
+    ("a .cfg with a query string", "tembrix.cfg?x=1"),
+    ("a trailing slash", "tembrix/"),
+    ("extra path info", "tembrix/extra"),
+    ("extra path info naming a .cfg", "quandelo/quandelo.cfg"),
+    ("the directory itself", ""),
+]
+
+# A program's own URL with a query string is still that program's page.
+QUERY_REQUESTS = ["tembrix?page=2", "quandelo?node=1&x=%2e%2e", "5morvane?", FEED + "?callback=x"]
 
 DATA_FILES = {"tembrix": "callers.dat", "5morvane": "oneliner.dat"}
 
@@ -96,18 +138,41 @@ def check_missing_configs(site, server, checks):
                       and response.body == MISSING_CONFIG_MESSAGES["quandelo"], response)
 
 
-def check_configs_stay_private(site, server, checks):
-    for program in PROGRAMS:
-        response = fetch(server.port, program + ".cfg")
-        checks.expect(f"{program}.cfg requested", response.status == CONFIG_REQUEST_STATUS[server.name]
-                      and site.data_dir.encode() not in response.body, response)
+@contextlib.contextmanager
+def stray_files(site):
+    """STRAY_FILES in the CGI directory while the server runs, as a sysop's
+    editor, dpkg or anyone with write access leaves them."""
+    with open(os.path.join(site.cgi_dir, "tembrix.cfg"), "rb") as file:
+        config = file.read()
+    paths = []
+    try:
+        for name, content, mode in STRAY_FILES:
+            path = os.path.join(site.cgi_dir, name)
+            with open(path, "wb") as file:
+                file.write(config if content == "cfg" else content)
+            os.chmod(path, mode)
+            paths.append(path)
+        yield
+    finally:
+        for path in paths:
+            os.remove(path)
 
 
-def check_pages_check_stays_private(site, server, checks):
-    response = fetch(server.port, "bbs-pages-check")
-    checks.expect("bbs-pages-check requested", response.status == PAGES_CHECK_REQUEST_STATUS[server.name]
-                  and site.data_dir.encode() not in response.body
-                  and b"callers.dat" not in response.body, response)
+def check_hostile_requests(site, server, checks):
+    leaks = {"the data directory": site.data_dir.encode(), "a run of the dropped program": RUN_MARKER,
+             "the dropped program's bytes": b"#!/bin/sh", "the notes' bytes": NOTES_MARKER,
+             "a listing of the directory": b"tembrix.cfg"}
+    with stray_files(site):
+        for case, request in HOSTILE_REQUESTS:
+            response = fetch(server.port, request)
+            leaked = [what for what, text in leaks.items() if text in response.body]
+            checks.expect(f"{case} ({request}): 403 or 404, nothing of it sent{', but ' + ', '.join(leaked) if leaked else ''}",
+                          response.status in (403, 404) and not leaked, response)
+        for request in QUERY_REQUESTS:
+            program = request.partition("?")[0]
+            response = fetch(server.port, request)
+            checks.expect(f"{request}: the program's own answer", response.status == 200
+                          and response.body == page_body(site.run_direct(program)), response)
 
 
 def log_text(site, name):
@@ -116,9 +181,9 @@ def log_text(site, name):
 
 
 def check_empty_response(site, server, checks, case, program):
-    status, media_type, text, log_line = EMPTY_RESPONSE_ANSWERS[server.name]
+    status, media_type, text, log_line = EMPTY_RESPONSE_ANSWERS[server.name.removesuffix("-debian")]
     response = fetch(server.port, program)
-    logged = log_line is None or log_line[1].format(program=program) in log_text(site, log_line[0])
+    logged = log_line is None or log_line.format(program=program) in log_text(site, server.error_log)
     checks.expect(case, response.status == status and response.media_type() == media_type
                   and text in response.body and b"Harbour Lights" not in response.body and logged, response)
 
@@ -181,8 +246,7 @@ def main():
             checks = Checks(server.name)
             check_pages(site, server, checks)
             check_missing_configs(site, server, checks)
-            check_configs_stay_private(site, server, checks)
-            check_pages_check_stays_private(site, server, checks)
+            check_hostile_requests(site, server, checks)
             check_missing_data(site, server, checks)
             check_feed(site, server, checks)
             if checks.failures:

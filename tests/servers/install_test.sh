@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# install_test.sh - `cmake --install` into a CGI directory: the three
-# programs, an example .cfg beside each, and a sysop's own .cfg left alone.
+# install_test.sh - `cmake --install` with a prefix: the CGI programs, an
+# example .cfg beside each, in <prefix>/lib/cgi-bin/bbs; bbs-pages-check in
+# <prefix>/bin and nowhere in the CGI directory; a sysop's own .cfg left
+# alone; a prefix inside a CGI directory refused.
 #   install_test.sh CMAKE BUILD_DIR EXAMPLES_DIR
 set -euo pipefail
 cmake=$1 build=$2 examples=$3
@@ -15,11 +17,12 @@ data_path_ends_with_slash() {
   [[ $(line_of 2 "$1") == */ ]]
 }
 install_into() {
-  "$cmake" --install "$build" --prefix "$1" >"$scratch/install.log"
+  "$cmake" --install "$build" --prefix "$1" >"$scratch/install.log" 2>&1
 }
 
-cgi=$scratch/cgi-bin
-install_into "$cgi"
+prefix=$scratch/usr-local
+cgi=$prefix/lib/cgi-bin/bbs
+install_into "$prefix"
 for program in tembrix quandelo 5morvane bbs-status; do
   expect "$program installed and executable" test -x "$cgi/$program"
   expect "$program.cfg is the example" cmp -s "$examples/$program.cfg" "$cgi/$program.cfg"
@@ -28,26 +31,38 @@ for program in tembrix quandelo 5morvane bbs-status; do
 done
 expect "quandelo.cfg NodeLimit is a number" grep -qxE '[0-9]+' <(line_of 3 "$examples/quandelo.cfg")
 expect "bbs-status.cfg NodeLimit is a number" grep -qxE '[0-9]+' <(line_of 3 "$examples/bbs-status.cfg")
+expect "the CGI directory holds the four programs and their .cfg files, nothing else" \
+  test "$(ls "$cgi" | tr '\n' ' ')" = "5morvane 5morvane.cfg bbs-status bbs-status.cfg quandelo quandelo.cfg tembrix tembrix.cfg "
 
-# The check comes along and, run without a directory, checks its own: the
-# examples name a data directory this machine does not have.
-expect "bbs-pages-check installed and executable" test -x "$cgi/bbs-pages-check"
+# The check is a command for the sysop, where no web server runs programs.
+expect "bbs-pages-check installed into <prefix>/bin" test -x "$prefix/bin/bbs-pages-check"
+expect "nothing else in <prefix>/bin" test "$(ls "$prefix/bin")" = bbs-pages-check
 check_status=0
-"$cgi/bbs-pages-check" >"$scratch/check.out" 2>&1 || check_status=$?
+"$prefix/bin/bbs-pages-check" "$cgi" >"$scratch/check.out" 2>&1 || check_status=$?
 expect "bbs-pages-check finds the examples' data directory missing (exit 1)" test "$check_status" = 1
 expect "bbs-pages-check names it" grep -q "problem: DataPath's directory /srv/bbs/data/ does not exist" "$scratch/check.out"
 
 # The sysop's own configuration survives a reinstall; a missing one comes back.
 printf 'My Own BBS\n/srv/my-bbs/\n' >"$cgi/tembrix.cfg"
 rm "$cgi/quandelo.cfg"
-install_into "$cgi"
+install_into "$prefix"
 expect "own tembrix.cfg kept" grep -qx 'My Own BBS' "$cgi/tembrix.cfg"
 expect "install says it kept it" grep -q "Keeping: $cgi/tembrix.cfg" "$scratch/install.log"
 expect "missing quandelo.cfg installed again" cmp -s "$examples/quandelo.cfg" "$cgi/quandelo.cfg"
 
 # Staged for a package: DESTDIR in front of the prefix, for the .cfg files too.
-DESTDIR=$scratch/stage "$cmake" --install "$build" --prefix /srv/cgi-bin >/dev/null
-expect "DESTDIR holds the programs" test -x "$scratch/stage/srv/cgi-bin/tembrix"
-expect "DESTDIR holds the .cfg files" test -f "$scratch/stage/srv/cgi-bin/5morvane.cfg"
+DESTDIR=$scratch/stage "$cmake" --install "$build" --prefix /usr >/dev/null
+expect "DESTDIR holds the programs" test -x "$scratch/stage/usr/lib/cgi-bin/bbs/tembrix"
+expect "DESTDIR holds the .cfg files" test -f "$scratch/stage/usr/lib/cgi-bin/bbs/5morvane.cfg"
+expect "DESTDIR holds the check in usr/bin" test -x "$scratch/stage/usr/bin/bbs-pages-check"
+
+# The way of old, the CGI directory as the prefix, would put the check in
+# <cgi>/bin, where a web server may run it: refused before anything is installed.
+old_status=0
+install_into "$scratch/cgi-bin/bbs" || old_status=$?
+expect "a prefix inside a CGI directory is refused" test "$old_status" != 0
+# (CMake wraps the message's lines.)
+expect "the refusal says why" grep -q "inside a CGI directory" <(tr -s ' \n' '  ' <"$scratch/install.log")
+expect "nothing installed there" test ! -e "$scratch/cgi-bin"
 
 [ "$failures" -eq 0 ]

@@ -179,12 +179,12 @@ class Server:
         self.site = site
         self.processes = []
 
-    def spawn(self, command, log_name, user=None):
+    def spawn(self, command, log_name, user=None, environment=None):
         if user is not None and as_root():
             command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--init-groups"] + command
         log = open(self.site.path("log", log_name), "wb")
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                   start_new_session=True, env={"PATH": os.environ["PATH"]})
+                                   start_new_session=True, env={"PATH": os.environ["PATH"], **(environment or {})})
         log.close()
         self.processes.append(process)
         return process
@@ -245,6 +245,7 @@ def start_lighttpd(site):
     server.spawn(["lighttpd", "-D", "-f", config], "lighttpd.out")
     server.wait_for_port(port)
     server.port = port
+    server.error_log = "lighttpd-error.log"
     return server
 
 
@@ -257,6 +258,7 @@ def start_apache(site, variant):
     server.spawn(["apache2", "-f", config, "-DFOREGROUND"], "apache2.out")
     server.wait_for_port(port)
     server.port = port
+    server.error_log = "apache2-error.log"
     return server
 
 
@@ -274,6 +276,111 @@ def start_nginx(site):
                  "nginx.out")
     server.wait_for_port(port)
     server.port = port
+    server.error_log = "nginx-error.log"
+    return server
+
+
+# Debian's own configuration trees, which a sysop's server runs: copied into
+# the site as they are, with only the port, the listening address and the
+# places the server writes changed, and the snippet enabled as the package's
+# own commands enable it.
+DEBIAN_LIGHTTPD = "/etc/lighttpd"
+DEBIAN_APACHE = "/etc/apache2"
+
+
+def edited(text, edits, what):
+    """Each (pattern, replacement) applied to whole lines; a pattern that
+    matches nothing means the tree is not Debian's stock one."""
+    for pattern, replacement in edits:
+        text, count = re.subn(pattern, lambda _: replacement, text, flags=re.MULTILINE)
+        if count == 0:
+            raise RuntimeError(f"{what}: no line matches {pattern!r}; is it Debian's stock configuration?")
+    return text
+
+
+def copy_of_system_tree(site, system_dir, name):
+    copy = site.path(name)
+    shutil.copytree(system_dir, copy, symlinks=True)
+    return copy
+
+
+def enable(tree, available, enabled, name):
+    """The link a2enconf, a2enmod or lighty-enable-mod makes."""
+    link = os.path.join(tree, enabled, name)
+    if not os.path.lexists(link):
+        os.symlink(f"../{available}/{name}", link)
+
+
+def start_lighttpd_debian(site):
+    """Debian's lighttpd.conf with the snippet in conf-enabled, as
+    `lighty-enable-mod bbs-web-pages` leaves it."""
+    server = Server("lighttpd-debian", site)
+    port = free_port()
+    tree = copy_of_system_tree(site, DEBIAN_LIGHTTPD, "lighttpd-debian")
+    site.render("snippets/lighttpd.conf", "lighttpd-debian/conf-available/50-bbs-web-pages.conf", port)
+    enable(tree, "conf-available", "conf-enabled", "50-bbs-web-pages.conf")
+    config = os.path.join(tree, "lighttpd.conf")
+    with open(config, encoding="utf-8") as file:
+        text = file.read()
+    text = edited(text, [
+        (r'^server\.document-root\s*=.*$', f'server.document-root = "{site.path("www")}"'),
+        (r'^server\.upload-dirs\s*=.*$', f'server.upload-dirs = ("{site.path("run")}")'),
+        (r'^server\.errorlog\s*=.*$', f'server.errorlog = "{site.path("log", "error.log")}"'),
+        (r'^server\.pid-file\s*=.*$', f'server.pid-file = "{site.path("lighttpd.pid")}"'),
+        (r'^server\.port\s*=.*$', f'server.port = {port}\nserver.bind = "127.0.0.1"'),
+        (r'^include_shell "/usr/share/lighttpd/use-ipv6\.pl.*$', "# IPv6 left out: loopback only"),
+        (r'^include "/etc/lighttpd/conf-enabled/\*\.conf"$', f'include "{tree}/conf-enabled/*.conf"'),
+    ], config)
+    site.write(config, text)
+    server.spawn(["lighttpd", "-D", "-f", config], "lighttpd.out")
+    server.wait_for_port(port)
+    server.port = port
+    server.error_log = "error.log"
+    return server
+
+
+def start_apache_debian(site, variant):
+    """Debian's apache2.conf with serve-cgi-bin.conf and the snippet enabled
+    (`a2enmod cgid` or, with prefork, `a2dismod mpm_event; a2enmod
+    mpm_prefork cgi`, then `a2enconf bbs-web-pages`), started as
+    apache2ctl starts it, with the variables of its envvars."""
+    server = Server(f"apache2-{variant}-debian", site)
+    port = free_port()
+    tree = copy_of_system_tree(site, DEBIAN_APACHE, "apache2-debian")
+    if variant == "cgid":
+        modules = ["cgid.load", "cgid.conf"]
+    else:
+        for name in ("mpm_event.load", "mpm_event.conf"):
+            if os.path.lexists(os.path.join(tree, "mods-enabled", name)):
+                os.remove(os.path.join(tree, "mods-enabled", name))
+        modules = ["mpm_prefork.load", "mpm_prefork.conf", "cgi.load"]
+    for name in modules:
+        enable(tree, "mods-available", "mods-enabled", name)
+    site.render("snippets/apache2.conf", "apache2-debian/conf-available/bbs-web-pages.conf", port)
+    enable(tree, "conf-available", "conf-enabled", "bbs-web-pages.conf")
+    # Debian's own ScriptAlias /cgi-bin/ stays in front, enabled as shipped.
+    if not os.path.lexists(os.path.join(tree, "conf-enabled", "serve-cgi-bin.conf")):
+        raise RuntimeError(f"{DEBIAN_APACHE}: serve-cgi-bin.conf is not enabled; is it Debian's stock configuration?")
+    ports = os.path.join(tree, "ports.conf")
+    with open(ports, encoding="utf-8") as file:
+        site.write(ports, edited(file.read(), [(r"^Listen 80$", f"Listen 127.0.0.1:{port}")], ports))
+    run_dir = site.path("apache2")
+    os.makedirs(os.path.join(run_dir, "lock"), exist_ok=True)
+    # mod_cgid's socket, made by its daemon once it runs as the account.
+    os.makedirs(os.path.join(run_dir, "socks"), exist_ok=True)
+    if as_root():
+        account = pwd.getpwnam(WEB_USER)
+        os.chown(os.path.join(run_dir, "socks"), account.pw_uid, account.pw_gid)
+    environment = {
+        "APACHE_RUN_USER": WEB_USER, "APACHE_RUN_GROUP": WEB_USER,
+        "APACHE_PID_FILE": os.path.join(run_dir, "apache2.pid"), "APACHE_RUN_DIR": run_dir,
+        "APACHE_LOCK_DIR": os.path.join(run_dir, "lock"), "APACHE_LOG_DIR": site.path("log"), "LANG": "C",
+    }
+    server.spawn(["apache2", "-d", tree, "-f", os.path.join(tree, "apache2.conf"), "-DFOREGROUND"],
+                 "apache2.out", environment=environment)
+    server.wait_for_port(port)
+    server.port = port
+    server.error_log = "error.log"
     return server
 
 
@@ -282,6 +389,11 @@ SERVERS = {
     "apache2-cgid": (("apache2", "/usr/lib/apache2/modules/mod_cgid.so"), lambda site: start_apache(site, "cgid")),
     "apache2-cgi": (("apache2", "/usr/lib/apache2/modules/mod_cgi.so"), lambda site: start_apache(site, "cgi")),
     "nginx": (("nginx", "fcgiwrap"), start_nginx),
+    "lighttpd-debian": (("lighttpd", DEBIAN_LIGHTTPD + "/lighttpd.conf"), start_lighttpd_debian),
+    "apache2-cgid-debian": (("apache2", DEBIAN_APACHE + "/apache2.conf", "/usr/lib/apache2/modules/mod_cgid.so"),
+                            lambda site: start_apache_debian(site, "cgid")),
+    "apache2-cgi-debian": (("apache2", DEBIAN_APACHE + "/apache2.conf", "/usr/lib/apache2/modules/mod_cgi.so"),
+                           lambda site: start_apache_debian(site, "cgi")),
 }
 
 
@@ -299,13 +411,14 @@ class Response:
 
 
 def fetch(port, program):
-    """GET of one page with curl: status, headers and body as sent."""
+    """GET of one page with curl: status, headers and body as sent; the
+    path goes out exactly as written (dot segments, %-escapes)."""
     url = f"http://127.0.0.1:{port}{URL_PATH}{program}"
     with tempfile.TemporaryDirectory() as scratch:
         header_file = os.path.join(scratch, "headers")
         body_file = os.path.join(scratch, "body")
         subprocess.run(["curl", "--silent", "--show-error", "--max-time", "20", "--noproxy", "*",
-                        "--dump-header", header_file, "--output", body_file, url],
+                        "--path-as-is", "--globoff", "--dump-header", header_file, "--output", body_file, url],
                        check=True, timeout=30)
         with open(header_file, "rb") as file:
             lines = file.read().decode("latin-1").split("\r\n")

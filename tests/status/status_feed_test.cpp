@@ -4,9 +4,11 @@
 #include <iconv.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -19,8 +21,14 @@ using nlohmann::json;
 
 namespace {
 
-const std::string JsonHeader = "Content-Type: application/json; charset=utf-8\r\n\r\n";
-const std::string ErrorHeader = "Status: 500 Internal Server Error\r\n" + JsonHeader;
+// Public data that a cache in front may keep for a moment, and that pages
+// on other sites may read.
+const std::string JsonHeader = "Content-Type: application/json; charset=utf-8\r\n"
+                               "Access-Control-Allow-Origin: *\r\n"
+                               "Cache-Control: public, max-age=2\r\n\r\n";
+// An error is no state of the board: nothing to share or keep.
+const std::string ErrorHeader = "Status: 500 Internal Server Error\r\n"
+                                "Content-Type: application/json; charset=utf-8\r\n\r\n";
 
 json CallerJson(std::int64_t callNumber, const std::string& userName, const std::string& location,
     const std::string& baud, int node, const json& loggedOn)
@@ -66,17 +74,22 @@ DataFile OnelinersFile(const std::vector<Oneliner>& oneliners, const std::string
 }
 
 // A case: the files and configuration, and the document the feed must be.
-// The node limit defaults to 2 and no chat1.dat, so "nodes" is empty.
+// The node limit defaults to 2 and no chat1.dat, so "nodes" is empty. The
+// two list files are there, empty, unless the case writes them or asks for
+// none; the configuration has three lines unless a ListLimit is given.
 struct FeedCase {
     const char* name = "";
     std::string board = "Test Board";
     std::vector<DataFile> files = {};
     std::string nodeLimit = "2";
+    std::optional<std::string> listLimit = std::nullopt;
+    bool noListFiles = false;
     void (*setUp)(const ProgramSandbox&) = nullptr;
     json expectedBoard = "Test Board";
     json callers = json::array();
     json nodes = json::array();
     json oneliners = json::array();
+    json unavailable = json::array();
 };
 
 // The response as a web server would take it: exit 0, nothing on stderr,
@@ -101,13 +114,20 @@ void RunFeedCase(const FeedCase& c)
 {
     SCOPED_TRACE(c.name);
     ProgramSandbox sandbox(BbsStatus);
-    sandbox.WriteConfig({c.board, Expand("{dir}/", sandbox), c.nodeLimit});
+    std::vector<std::string> lines = {c.board, Expand("{dir}/", sandbox), c.nodeLimit};
+    if (c.listLimit)
+        lines.push_back(*c.listLimit);
+    sandbox.WriteConfig(lines);
+    if (!c.noListFiles) {
+        sandbox.WriteData("callers.dat", "");
+        sandbox.WriteData("oneliner.dat", "");
+    }
     for (const DataFile& file : c.files)
         sandbox.WriteData(file.first, file.second);
     if (c.setUp != nullptr)
         c.setUp(sandbox);
     json expected = {{"board", c.expectedBoard}, {"callers", c.callers}, {"nodes", c.nodes},
-        {"oneliners", c.oneliners}};
+        {"oneliners", c.oneliners}, {"unavailable", c.unavailable}};
     EXPECT_EQ(RunFeed(sandbox, JsonHeader), expected);
 }
 
@@ -144,6 +164,7 @@ json BusyBoardNodes(int first, int last)
 
 void DirectoryAsCallersFile(const ProgramSandbox& sandbox)
 {
+    std::filesystem::remove(sandbox.Directory() / "callers.dat");
     std::filesystem::create_directory(sandbox.Directory() / "callers.dat");
 }
 
@@ -355,7 +376,7 @@ TEST(StatusFeed, EmptyMissingAndPartialDataFiles)
     const Caller bob = {"Bob", "Rome", "9600", 0, 2, 2};
     const Oneliner hello = {"hello", "Ann"};
     const FeedCase cases[] = {
-        {.name = "no data files at all"},
+        {.name = "no data files at all", .noListFiles = true, .unavailable = {"callers", "oneliners"}},
         {.name = "empty files", .files = {{"callers.dat", ""}, {"oneliner.dat", ""}, {"chat1.dat", ""}}},
         {.name = "a trailing partial record is left out",
             .files = {CallersFile({ann, bob}, EncodeCaller(ann).substr(0, 278)),
@@ -369,7 +390,8 @@ TEST(StatusFeed, EmptyMissingAndPartialDataFiles)
             .files = {OnelinersFile({hello}), NodeFile(1, {})},
             .setUp = DirectoryAsCallersFile,
             .nodes = {WaitingJson(1)},
-            .oneliners = {OnelinerJson("Ann", "hello")}},
+            .oneliners = {OnelinerJson("Ann", "hello")},
+            .unavailable = {"callers"}},
     };
     for (const FeedCase& c : cases)
         RunFeedCase(c);
@@ -395,4 +417,136 @@ TEST(StatusFeed, UnreadableConfigurationIsAnError)
     std::filesystem::permissions(sandbox.Directory() / "bbs-status.cfg", std::filesystem::perms::none);
     json body = RunFeed(sandbox, ErrorHeader);
     EXPECT_TRUE(body.is_object() && body.contains("error")) << body;
+}
+
+namespace {
+
+// Callers numbered 1 to 30 and oneliners "words 1" to "words 25", oldest
+// first, as the BBS appends them.
+std::vector<Caller> NumberedCallers(int count)
+{
+    std::vector<Caller> callers;
+    for (int i = 1; i <= count; ++i)
+        callers.push_back({"Caller " + std::to_string(i), "Town", "2400", 0, 1, i});
+    return callers;
+}
+
+std::vector<Oneliner> NumberedOneliners(int count)
+{
+    std::vector<Oneliner> oneliners;
+    for (int i = 1; i <= count; ++i)
+        oneliners.push_back({"words " + std::to_string(i), "Handle"});
+    return oneliners;
+}
+
+// The documents' lists of the callers and oneliners from..to.
+json CallersJson(int from, int to)
+{
+    json list = json::array();
+    for (int i = from; i <= to; ++i)
+        list.push_back(CallerJson(i, "Caller " + std::to_string(i), "Town", "2400", 1, nullptr));
+    return list;
+}
+
+json OnelinersJson(int from, int to)
+{
+    json list = json::array();
+    for (int i = from; i <= to; ++i)
+        list.push_back(OnelinerJson("Handle", "words " + std::to_string(i)));
+    return list;
+}
+
+} // namespace
+
+// ListLimit, the fourth line, is a number as NodeLimit is; from 1 to 10,000
+// the feed lists that many of the newest, otherwise the newest 20. Always in
+// file order, the newest last.
+TEST(StatusFeed, ListLimitKeepsTheNewestRecordsInFileOrder)
+{
+    const std::vector<DataFile> files = {CallersFile(NumberedCallers(30)), OnelinersFile(NumberedOneliners(25))};
+    struct Limit {
+        const char* name;
+        std::optional<std::string> line;
+        int listed; // of each list, at most what it holds
+    };
+    const Limit limits[] = {
+        {"absent", std::nullopt, 20},
+        {"1", "1", 1},
+        {"5", "5", 5},
+        {"10,000", "10000", 30},
+        {"10,001 falls back", "10001", 20},
+        {"0 falls back", "0", 20},
+        {"-1 falls back", "-1", 20},
+        {"empty falls back", "", 20},
+        {"text falls back", "ten", 20},
+        {"leading spaces are allowed", "  5", 5},
+        {"a trailing space makes no number", "5 ", 20},
+    };
+    for (const Limit& limit : limits) {
+        const int callers = std::min(limit.listed, 30);
+        const int oneliners = std::min(limit.listed, 25);
+        RunFeedCase({.name = limit.name,
+            .files = files,
+            .listLimit = limit.line,
+            .callers = CallersJson(30 - callers + 1, 30),
+            .oneliners = OnelinersJson(25 - oneliners + 1, 25)});
+    }
+    RunFeedCase({.name = "a partial record at the end stays out under a limit",
+        .files = {CallersFile(NumberedCallers(30), EncodeCaller(NumberedCallers(31).back()).substr(0, 200)),
+            OnelinersFile(NumberedOneliners(25), "partial")},
+        .listLimit = "3",
+        .callers = CallersJson(28, 30),
+        .oneliners = OnelinersJson(23, 25)});
+}
+
+void UnreadableCallersFile(const ProgramSandbox& sandbox)
+{
+    std::filesystem::permissions(sandbox.Directory() / "callers.dat", std::filesystem::perms::none);
+}
+
+void FifoAsOnelinersFile(const ProgramSandbox& sandbox)
+{
+    std::filesystem::remove(sandbox.Directory() / "oneliner.dat");
+    ASSERT_EQ(::mkfifo((sandbox.Directory() / "oneliner.dat").c_str(), 0644), 0);
+}
+
+// A list file that cannot be opened is named, so that a page can tell a
+// board without callers from one whose callers cannot be read.
+TEST(StatusFeed, ListFilesThatCannotBeOpenedAreNamedUnavailable)
+{
+    const Caller ann = {"Ann", "Oslo", "2400", 0, 1, 1};
+    const Oneliner hello = {"hello", "Ann"};
+    const FeedCase cases[] = {
+        {.name = "both there and empty", .unavailable = json::array()},
+        {.name = "callers.dat missing", .files = {OnelinersFile({hello})}, .noListFiles = true,
+            .oneliners = {OnelinerJson("Ann", "hello")}, .unavailable = {"callers"}},
+        {.name = "oneliner.dat missing", .files = {CallersFile({ann})}, .noListFiles = true,
+            .callers = {CallerJson(1, "Ann", "Oslo", "2400", 1, nullptr)}, .unavailable = {"oneliners"}},
+        {.name = "callers.dat a directory", .files = {OnelinersFile({hello})}, .setUp = DirectoryAsCallersFile,
+            .oneliners = {OnelinerJson("Ann", "hello")}, .unavailable = {"callers"}},
+        {.name = "oneliner.dat a FIFO", .files = {CallersFile({ann})}, .setUp = FifoAsOnelinersFile,
+            .callers = {CallerJson(1, "Ann", "Oslo", "2400", 1, nullptr)}, .unavailable = {"oneliners"}},
+    };
+    for (const FeedCase& c : cases)
+        RunFeedCase(c);
+
+    // Unreadable: root reads any file, so the feed runs as nobody then.
+    SCOPED_TRACE("callers.dat unreadable");
+    ProgramSandbox sandbox(BbsStatus);
+    sandbox.WriteConfig({"Test Board", sandbox.DataPrefix(), "2"});
+    sandbox.WriteData("callers.dat", EncodeCaller(ann));
+    sandbox.WriteData("oneliner.dat", EncodeOneliner(hello));
+    UnreadableCallersFile(sandbox);
+    RunOptions options;
+    if (::geteuid() == 0) {
+        std::filesystem::permissions(sandbox.Directory(), std::filesystem::perms(0755));
+        options.userId = options.groupId = 65534;
+    }
+    RunResult result = sandbox.Run(options);
+    ASSERT_TRUE(result.ExitedWith(0)) << Describe(result);
+    ASSERT_EQ(result.standardOutput.compare(0, JsonHeader.size(), JsonHeader), 0) << result.standardOutput;
+    json body = json::parse(result.standardOutput.substr(JsonHeader.size()), nullptr, false);
+    EXPECT_EQ(body["unavailable"], json({"callers"})) << body;
+    EXPECT_EQ(body["callers"], json::array());
+    EXPECT_EQ(body["oneliners"], json({OnelinerJson("Ann", "hello")}));
 }
