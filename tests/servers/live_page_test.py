@@ -236,8 +236,22 @@ def main():
             checks.expect("recovered when the feed is back", isinstance(shown, dict)
                           and shown["state"].startswith("Live") and shown["marker"], shown and shown["state"])
 
+            # callers.dat gone: not "No callers yet" but not available, with
+            # the sysop's way to find out why.
+            data = os.path.join(site.data_dir, "callers.dat")
+            os.rename(data, data + ".aside")
+            try:
+                shown = browser.wait_until(view_when("v.callers.length === 1 && v.callers[0].length === 1"),
+                                           2 * REFRESH_SECONDS + 1)
+            finally:
+                os.rename(data + ".aside", data)
+            checks.expect("a list the feed cannot read: not available, bbs-pages-check named",
+                          isinstance(shown, dict) and "not available" in shown["callers"][0][0]
+                          and "bbs-pages-check" in shown["callers"][0][0] and not shown["stale"],
+                          shown and shown["callers"])
             browser.close()
             browser = None
+            check_cross_origin(server.port, [new_row] + callers, checks)
     finally:
         if browser is not None:
             browser.close()
