@@ -22,7 +22,7 @@ import time
 
 from chromium import CHROMIUM, Browser
 from serving import REPOSITORY, require
-from widget_view import LAYOUT, Checks, js_string, view, view_when
+from widget_view import CONTRAST, LAYOUT, Checks, js_string, low_contrast, view, view_when
 
 REFRESH_SECONDS = 2
 # bbs-widget.js gives a fetch four fifths of the interval.
@@ -253,6 +253,12 @@ def check_documents(browser, feed, checks):
                   isinstance(shown, dict) and all(len(rows) == 1 and "not available" in rows[0][0]
                                                   and "bbs-pages-check" in rows[0][0] for rows in notes)
                   and shown["nodes"] == expected_view(missing)["nodes"], notes)
+    for scheme in ("light", "dark"):
+        browser.color_scheme(scheme)
+        measured = browser.evaluate(CONTRAST)
+        checks.expect(f"unavailable lists, {scheme}: every text at 4.5:1 or more", low_contrast(measured) == [],
+                      low_contrast(measured))
+    browser.send("Emulation.setEmulatedMedia", {"features": []})
 
     empty = changed(document("Empty Board"), lambda d: d.update(callers=[], oneliners=[]))
     feed.set(json_answer(empty))
@@ -266,6 +272,35 @@ def check_documents(browser, feed, checks):
     shown = wait_good(browser, "Odd Dates", 3 * REFRESH_SECONDS)
     checks.expect("a caller whose date is no real one: unknown", tables_of(shown) == expected_view(never),
                   shown and shown["callers"])
+
+
+# Counts the changes of the widget's live region, the only text a screen
+# reader announces by itself.
+COUNT_ANNOUNCEMENTS = """(() => {
+  window.announcements = 0;
+  new MutationObserver(() => { window.announcements += 1; })
+      .observe(document.querySelector('.bbs-state'), {childList: true, characterData: true, subtree: true});
+})()"""
+
+
+def check_announcements(browser, feed, checks):
+    """Refreshes that change nothing announce nothing; a failure, however
+    often retried, is announced once, and so is the recovery."""
+    feed.set(json_answer(document("Quiet Board")))
+    wait_good(browser, "Quiet Board", 3 * REFRESH_SECONDS)
+    browser.evaluate(COUNT_ANNOUNCEMENTS)
+    feed.set(json_answer(document("Quiet Board", ("Someone New", "Nia Okafor"))))
+    time.sleep(3 * REFRESH_SECONDS)
+    live = browser.evaluate("window.announcements")
+    feed.set(json_answer({"error": "gone"}, 500))
+    time.sleep(4 * REFRESH_SECONDS)  # at least two failed fetches, backing off
+    failing = browser.evaluate("window.announcements")
+    feed.set(json_answer(document("Quiet Board")))
+    wait_good(browser, "Quiet Board", 4 * REFRESH_SECONDS + TIMEOUT_SECONDS + SLACK_SECONDS)
+    time.sleep(2 * REFRESH_SECONDS)
+    recovered = browser.evaluate("window.announcements")
+    checks.expect("announced: nothing while live, once on failing, once on recovering",
+                  [live, failing, recovered] == [0, 1, 2], [live, failing, recovered])
 
 
 def check_hostile(browser, feed, checks):
@@ -411,6 +446,7 @@ def main():
             browser.attach(base + "/")
             check_failures(browser, feed, checks)
             check_documents(browser, feed, checks)
+            check_announcements(browser, feed, checks)
             check_hostile(browser, feed, checks)
         finally:
             browser.close()
