@@ -9,7 +9,7 @@
  *   data-bbs-feed             the feed's URL, absolute or relative to the page
  *   data-bbs-show             the lists to show, in that order, separated by
  *                             spaces: callers, nodes, oneliners (all three if absent)
- *   data-bbs-refresh-seconds  seconds between two fetches (10 if absent)
+ *   data-bbs-refresh-seconds  seconds between two fetches, 1 or more (10 if absent)
  *   data-bbs-heading-level    the level of the board name's heading, 1 to 6 (2)
  *   data-bbs-title            when present, the page's title follows the board
  *
@@ -24,6 +24,8 @@
   const DEFAULT_SECONDS = 10;
   // After failures the wait doubles, up to this many intervals.
   const MOST_INTERVALS_BETWEEN_TRIES = 4;
+  // A fetch gives up after four fifths of the interval, or after this.
+  const LONGEST_WAIT_FOR_ANSWER_MS = 15000;
   // A longer error text from the feed is cut: it is shown, not trusted.
   const LONGEST_FEED_ERROR = 300;
   const LOGGED_ON = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}$/;
@@ -140,7 +142,7 @@
       // Only the server's own short cache may age the data, never the browser's.
       response = await fetch(url, { cache: "no-store", signal: abort.signal, headers: { Accept: "application/json" } });
       body = await response.text();
-    } catch (error) {
+    } catch {
       if (abort.signal.aborted) throw new FeedProblem(`the feed did not answer within ${seconds(timeoutMs)} s`);
       throw new FeedProblem("the feed could not be reached (no connection, or the connection was dropped)");
     } finally {
@@ -150,7 +152,7 @@
     let parsed = true;
     try {
       answer = JSON.parse(body);
-    } catch (error) {
+    } catch {
       parsed = false;
     }
     if (!response.ok) {
@@ -294,9 +296,9 @@
       const named = (host.dataset.bbsShow || "").split(/\s+/).filter((name) => LISTS.includes(name));
       this.lists = named.length ? [...new Set(named)] : LISTS;
       const refresh = Number(host.dataset.bbsRefreshSeconds);
-      this.interval = (Number.isFinite(refresh) && refresh > 0 ? refresh : DEFAULT_SECONDS) * 1000;
-      // Always over before the next fetch is due.
-      this.timeout = Math.max(500, Math.round(this.interval * 0.8));
+      this.interval = (Number.isFinite(refresh) && refresh >= 1 ? refresh : DEFAULT_SECONDS) * 1000;
+      // Over before the next fetch is due, and soon enough with a long interval.
+      this.timeout = Math.min(Math.round(this.interval * 0.8), LONGEST_WAIT_FOR_ANSWER_MS);
       const level = Number(host.dataset.bbsHeadingLevel);
       this.headingLevel = Number.isInteger(level) && level >= 1 && level <= 6 ? level : 2;
       this.failures = 0;
@@ -331,7 +333,7 @@
       let feed;
       try {
         feed = new URL(this.url, document.baseURI);
-      } catch (error) {
+      } catch {
         feed = null;
       }
       if (!feed || (feed.protocol !== "http:" && feed.protocol !== "https:")) {
