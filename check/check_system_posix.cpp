@@ -23,14 +23,9 @@ static bool CString(const Text& path, char (&name)[256])
     return true;
 }
 
-PathFacts Examine(const Text& path)
+PathFacts Examine(const char* name)
 {
     PathFacts facts;
-    char name[256];
-    if (!CString(path, name)) {
-        facts.error = ENOENT;
-        return facts;
-    }
     // stat never opens the file, so a FIFO cannot make it wait.
     struct stat status;
     if (::stat(name, &status) != 0) {
@@ -42,6 +37,17 @@ PathFacts Examine(const Text& path)
                                          : PathKind::Other;
     facts.size = static_cast<std::uint64_t>(status.st_size);
     return facts;
+}
+
+PathFacts Examine(const Text& path)
+{
+    char name[256];
+    if (!CString(path, name)) {
+        PathFacts missing;
+        missing.error = ENOENT;
+        return missing;
+    }
+    return Examine(name);
 }
 
 // Asked with the effective account, which is the one that opens files.
@@ -56,9 +62,9 @@ bool MaySearch(const Text& path)
     return MayAccess(path, X_OK);
 }
 
-bool MayExecute(const Text& path)
+bool MayExecute(const char* path)
 {
-    return MayAccess(path, X_OK);
+    return ::faccessat(AT_FDCWD, path, X_OK, AT_EACCESS) == 0;
 }
 
 const char* ErrorText(std::int32_t error)
@@ -91,18 +97,15 @@ bool ResolveDirectory(const char* path, char* resolved, std::size_t capacity, st
     return true;
 }
 
-bool ResolvePath(const Text& path, Text& resolved)
+bool ResolvePath(const char* path, char* resolved, std::size_t capacity)
 {
-    if (std::memchr(path.chars, '\0', path.length) != nullptr)
-        return false;
-    char name[256];
-    std::memcpy(name, path.chars, path.length);
-    name[path.length] = '\0';
     char full[PATH_MAX];
-    if (::realpath(name, full) == nullptr)
+    if (::realpath(path, full) == nullptr)
         return false;
-    // Cut as the program's own path is cut.
-    resolved.Assign(full, std::strlen(full));
+    std::size_t length = std::strlen(full);
+    if (length + 1 > capacity)
+        return false;
+    std::memcpy(resolved, full, length + 1);
     return true;
 }
 
@@ -126,7 +129,12 @@ static void WriteAll(int descriptor, const char* bytes, std::size_t count)
 
 bool StartedAsCgiProgram()
 {
-    return std::getenv("GATEWAY_INTERFACE") != nullptr;
+    static const char* const names[] = {"GATEWAY_INTERFACE", "REQUEST_METHOD", "SERVER_PROTOCOL"};
+    for (const char* name : names) {
+        if (std::getenv(name) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 void WriteOut(const char* bytes, std::size_t count)

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "assessment.h"
 #include "check_system.h"
+#include "wording.h"
 
 Line& Line::Add(const char* bytes, std::size_t count)
 {
@@ -31,20 +33,34 @@ Line& Line::Add(std::uint64_t number)
     return Add(first, static_cast<std::size_t>(digits + sizeof digits - first));
 }
 
-Line& Line::Quoted(const Text& text)
+Line& Line::Visible(const char* bytes, std::size_t count)
 {
     static const char hexDigits[] = "0123456789abcdef";
-    Add("\"");
-    for (std::size_t i = 0; i < text.length; ++i) {
-        auto byte = static_cast<unsigned char>(text.chars[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte < 32 || byte == 127) {
             const char escaped[4] = {'\\', 'x', hexDigits[byte >> 4], hexDigits[byte & 15]};
             Add(escaped, sizeof escaped);
         } else {
-            Add(&text.chars[i], 1);
+            Add(&bytes[i], 1);
         }
     }
-    return Add("\"");
+    return *this;
+}
+
+Line& Line::Visible(const char* text)
+{
+    return Visible(text, std::strlen(text));
+}
+
+Line& Line::Visible(const Text& text)
+{
+    return Visible(text.chars, text.length);
+}
+
+Line& Line::Quoted(const Text& text)
+{
+    return Add("\"").Visible(text).Add("\"");
 }
 
 Line& AddCount(Line& line, std::uint64_t count, const char* singular, const char* plural)
@@ -52,27 +68,23 @@ Line& AddCount(Line& line, std::uint64_t count, const char* singular, const char
     return line.Add(count).Add(" ").Add(count == 1 ? singular : plural);
 }
 
-void ProgramReport::Keep(const char* kind, const Line& text)
-{
-    Line line;
-    line.Add(program_).Add(": ").Add(kind).Add(": ").Add(text.Bytes(), text.Size()).Add("\n");
-    std::size_t room = FindingsCapacity - findingsSize_;
-    if (line.Size() > room)
-        return;
-    std::memcpy(findings_ + findingsSize_, line.Bytes(), line.Size());
-    findingsSize_ += line.Size();
-}
-
-void ProgramReport::Print() const
-{
-    Line line;
-    line.Add(program_).Add(": ").Add(status_.Bytes(), status_.Size());
-    PrintLine(line);
-    CheckSystem::WriteOut(findings_, findingsSize_);
-}
-
 void PrintLine(const Line& line)
 {
     CheckSystem::WriteOut(line.Bytes(), line.Size());
     CheckSystem::WriteOut("\n", 1);
+}
+
+void PrintAssessment(const ProgramAssessment& assessment)
+{
+    const char* program = assessment.program->config->program;
+    Line line;
+    PrintLine(WordStatus(line.Add(program).Add(": "), assessment));
+    line.Clear();
+    PrintLine(WordConfigSource(line.Add(program).Add(": "), assessment));
+    for (int i = 0; i < assessment.findingCount; ++i) {
+        const Finding& finding = assessment.findings[i];
+        line.Clear();
+        line.Add(program).Add(finding.severity == Severity::Problem ? ": problem: " : ": notice: ");
+        PrintLine(WordFinding(line, assessment, finding));
+    }
 }

@@ -1,10 +1,12 @@
-// report.h - the check's lines: composed in fixed buffers, one finding per
-// line, each program's status line before its findings.
+// report.h - the check's lines: composed in fixed buffers and printed, each
+// program's status line, the configuration it reads, then one line per
+// finding.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "findings.h"
 #include "text.h"
 
 // One line of the report, built piece by piece; what does not fit into
@@ -15,8 +17,12 @@ public:
     Line& Add(const char* bytes, std::size_t count);
     Line& Add(const Text& text);
     Line& Add(std::uint64_t number);
-    // A text from a file, between quotes, with control bytes shown as \xNN
-    // so that a stray CR or escape cannot upset the terminal.
+    // A path or a text from a file, with control bytes shown as \xNN so
+    // that a stray CR or an escape sequence cannot upset the terminal.
+    Line& Visible(const char* bytes, std::size_t count);
+    Line& Visible(const char* text);
+    Line& Visible(const Text& text);
+    // The same between quotes.
     Line& Quoted(const Text& text);
 
     const char* Bytes() const { return bytes_; }
@@ -32,42 +38,8 @@ private:
 // "1 record", "3 records": the count and the noun that fits it.
 Line& AddCount(Line& line, std::uint64_t count, const char* singular, const char* plural);
 
-// What the check found about one program, held until its status is known.
-class ProgramReport {
-public:
-    // Begins the report of a program, forgetting the one before.
-    void Start(const char* program)
-    {
-        program_ = program;
-        problems_ = notices_ = 0;
-        status_.Clear();
-        findingsSize_ = 0;
-    }
-
-    // A problem: the page will be empty, cut short or an error message.
-    void Problem(const Line& text) { Keep("problem", text); ++problems_; }
-    // Worth knowing; the page still comes out whole.
-    void Notice(const Line& text) { Keep("notice", text); ++notices_; }
-    // What the page will show, in a few words: "ok: 48 callers from ...".
-    void Status(const Line& text) { status_ = text; }
-    const Line& StatusLine() const { return status_; }
-
-    int Problems() const { return problems_; }
-    int Notices() const { return notices_; }
-
-    // The status line, then each finding, one per line.
-    void Print() const;
-
-private:
-    void Keep(const char* kind, const Line& text);
-
-    const char* program_ = "";
-    int problems_ = 0;
-    int notices_ = 0;
-    Line status_;
-    static constexpr std::size_t FindingsCapacity = 32768;
-    std::size_t findingsSize_ = 0;
-    char findings_[FindingsCapacity];
-};
-
 void PrintLine(const Line& line);
+
+// "tembrix: ok: ...", "tembrix: configuration: ...", then
+// "tembrix: problem: ..." or "tembrix: notice: ..." for each finding.
+void PrintAssessment(const ProgramAssessment& assessment);

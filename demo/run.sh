@@ -17,7 +17,9 @@ node changes state and a oneliner is added. Ctrl-C stops it and cleans up.
   --interval S       seconds between the live BBS's changes (default 5)
   --check            run bbs-pages-check on the CGI directory, fetch each page
                      once, verify it, stop; exit status 0/1
-  --screenshots DIR  save a screenshot of each page into DIR, stop
+  --screenshots DIR  save a screenshot of each page, of the live page on a
+                     desktop and a phone, and of the widget embedded in a
+                     homepage into DIR, stop
 EOF
 }
 
@@ -131,8 +133,11 @@ if [ "$mode" = check ]; then
 fi
 
 base="http://127.0.0.1:$port/cgi-bin/bbs"
-# The start page: the live page, which links the three classic pages.
+# The start page: the live page and its script, which link the three classic pages.
 cp "$repo/examples/live.html" "$work/www/index.html"
+cp "$repo/examples/bbs-widget.js" "$work/www/bbs-widget.js"
+# A board's own homepage, the widget embedded in it.
+cp "$repo/demo/homepage.html" "$work/www/homepage.html"
 chmod -R a+rX "$work/www" "$prefix"
 
 mkdir -p "$work/snippets"
@@ -175,12 +180,15 @@ if [ "$mode" = screenshots ]; then
       "$base/${page%%:*}" >/dev/null 2>&1
     echo "saved $shots/${page#*:}.png"
   done
-  # The live page fetches its feed after loading: a little time for that.
-  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-    --disable-background-networking --disable-component-update --disable-sync --hide-scrollbars \
-    --user-data-dir="$profile" --window-size=1000,1250 --virtual-time-budget=5000 \
-    --screenshot="$shots/live-page.png" "http://127.0.0.1:$port/" >/dev/null 2>&1
-  echo "saved $shots/live-page.png"
+  # The live pages fetch their feed after loading: a little time for that.
+  for shot in live-page:1000,1250:/ live-page-phone:390,844:/ embedded-widget:1000,820:/homepage.html; do
+    name=${shot%%:*} rest=${shot#*:}
+    timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+      --disable-background-networking --disable-component-update --disable-sync --hide-scrollbars \
+      --user-data-dir="$profile" --window-size="${rest%%:*}" --virtual-time-budget=5000 \
+      --screenshot="$shots/$name.png" "http://127.0.0.1:$port${rest#*:}" >/dev/null 2>&1
+    echo "saved $shots/$name.png"
+  done
   exit 0
 fi
 
@@ -194,6 +202,7 @@ live_pid=$!
 echo
 echo "$board is on the air. Its pages:"
 echo "  Live page:     http://127.0.0.1:$port/"
+echo "  On a homepage: http://127.0.0.1:$port/homepage.html"
 echo "  Last callers:  $base/tembrix"
 echo "  Node status:   $base/quandelo"
 echo "  Oneliners:     $base/5morvane"
@@ -235,7 +244,7 @@ if [ "$mode" = check ]; then
   done
   # The start page is the live page, which reads the feed.
   if curl --silent --show-error --fail --max-time 20 --noproxy '*' --output "$work/body" \
-    "http://127.0.0.1:$port/" && grep -qF 'data-feed="/cgi-bin/bbs/bbs-status"' "$work/body"; then
+    "http://127.0.0.1:$port/" && grep -qF 'data-bbs-feed="/cgi-bin/bbs/bbs-status"' "$work/body"; then
     echo "ok   start page: the live page"
   else
     echo "FAIL start page: not the live page" >&2

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "config.h"
+#include "fields.h"
 #include "io.h"
 
 // Where each line of the page header comes from: fixed text, or the
@@ -182,6 +183,15 @@ RowWrite& RowWrite::AddEscaped(const char* chars, std::size_t length)
     MoveBytes<255>(bytes_ + size_, chars + plain, count - plain);
     size_ += count - plain;
     return *this;
+}
+
+RowWrite& RowWrite::CleanField(const StoredChars& field)
+{
+    if (field.length == 0 || std::memchr(field.chars, '|', field.length) == nullptr)
+        return AddEscaped(field.chars, field.length);
+    Text text;
+    text.Assign(field.chars, field.length);
+    return Field(StripPipeCodes(text));
 }
 
 RowWrite& RowWrite::NextWrite()

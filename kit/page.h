@@ -31,11 +31,39 @@ public:
     static constexpr std::size_t WriteCut = 255;    // stored characters a write keeps
     static constexpr std::size_t LongestEntity = 6; // &quot;, checked where entities are made
 
+    // Provided, so that RowWrite() does not clear the whole buffer first, as
+    // value-initialising an object without a constructor of its own would.
+    RowWrite() {} // NOLINT(modernize-use-equals-default)
+
     RowWrite& Markup(const Text& text) { return Add(text.chars, text.length); }
-    RowWrite& Markup(const char* literal) { return Add(literal, std::strlen(literal)); }
+    // Fixed markup, its length known where it is written: copied whole in a
+    // few instructions unless the cut falls inside it.
+    template <std::size_t N>
+    RowWrite& Markup(const char (&literal)[N])
+    {
+        constexpr std::size_t length = N - 1;
+        if (length > WriteCut - stored_)
+            return Add(literal, length);
+        std::memcpy(bytes_ + size_, literal, length);
+        size_ += length;
+        stored_ = static_cast<std::uint8_t>(stored_ + length);
+        return *this;
+    }
+    // Decimal, with a minus sign when negative: NumberText's characters.
+    RowWrite& Number(std::int32_t value)
+    {
+        char digits[11];
+        char* first = DecimalDigits(Magnitude(value), digits + sizeof digits);
+        if (value < 0)
+            *--first = '-';
+        return Add(first, static_cast<std::size_t>(digits + sizeof digits - first));
+    }
     RowWrite& Field(const Text& text) { return AddEscaped(text.chars, text.length); }
     // A field straight from its record, without a copy of its own.
     RowWrite& Field(const StoredChars& field) { return AddEscaped(field.chars, field.length); }
+    // The same without its pipe colour codes (StripPipeCodes); a field
+    // without a bar has none, and goes as it stands.
+    RowWrite& CleanField(const StoredChars& field);
 
     // Ends the current write and starts the next one, with a cut of its own.
     // Past the last write, what follows counts towards the last write's cut.

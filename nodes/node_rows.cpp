@@ -16,11 +16,11 @@ void WriteActiveRow(std::uint8_t node, const NodeRecord& record)
 {
     WriteLine(RowWrite()
                   .Markup("<td align=\"left\">")
-                  .Markup(NumberText(node))
+                  .Number(node)
                   .Markup("</td><td align=\"left\">")
                   .Field(StoredField(record.bytes, NodeRecord::HandleOffset))
                   .Markup("</td><td align=\"left\">")
-                  .Field(StripPipeCodes(FieldText(record.bytes, NodeRecord::LocationOffset)))
+                  .CleanField(StoredField(record.bytes, NodeRecord::LocationOffset))
                   .Markup("</td><td align=\"left\">")
                   .Field(StoredField(record.bytes, NodeRecord::ActivityOffset))
                   .Markup("</td></TR>"));

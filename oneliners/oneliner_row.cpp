@@ -14,6 +14,6 @@ void WriteOnelinerRow(const OnelinerRecord& record)
                   .Markup("</td>")
                   .NextWrite()
                   .Markup("<td  align=\"left\">")
-                  .Field(StripPipeCodes(FieldText(record.bytes, OnelinerRecord::WordsOffset)))
+                  .CleanField(StoredField(record.bytes, OnelinerRecord::WordsOffset))
                   .Markup("</td></TR>"));
 }

@@ -2,6 +2,7 @@
 // board line by line, its usage, and that it changes nothing and ends on
 // any input.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,15 +58,18 @@ TEST(BbsPagesCheck, HealthyBoardChecksClean)
     CheckSetup setup;
     setup.InstallStandInFeed();
     setup.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4"});
-    // Run from its own directory without DIR, as installed.
-    RunResult result = setup.RunCheck({});
+    RunResult result = setup.RunCheck({setup.CgiDirectory().string()});
     ASSERT_TRUE(result.ExitedWith(0)) << PageFixture::Describe(result) << result.standardOutput;
     EXPECT_EQ(result.standardError, "");
     const std::vector<std::string> expected = {
         "tembrix: ok: 3 callers from {data}/callers.dat",
+        "tembrix: configuration: {cgi}/tembrix.cfg",
         "quandelo: ok: nodes 1 to 3 from {data}/chat1.dat to chat3.dat",
+        "quandelo: configuration: {cgi}/quandelo.cfg",
         "5morvane: ok: 2 oneliners from {data}/oneliner.dat",
+        "5morvane: configuration: {cgi}/5morvane.cfg",
         "bbs-status: ok: 3 callers, nodes 1 to 3, 2 oneliners",
+        "bbs-status: configuration: {cgi}/bbs-status.cfg",
         std::string("summary: {cgi}/: checked tembrix, quandelo, 5morvane, bbs-status; 0 problems, 0 notices;")
             + " every page will come out whole",
     };
@@ -116,20 +120,82 @@ TEST(BbsPagesCheck, UsageErrorsExitWithTwo)
 
     RunResult help = setup.RunCheck({"--help"});
     EXPECT_TRUE(help.ExitedWith(0));
-    for (const char* part : {"usage: bbs-pages-check [DIR]", "sudo -u www-data", "Exit status: 0", "bbs-status"})
+    for (const char* part : {"usage: bbs-pages-check [--user NAME] [DIR]", "sudo -u www-data", "Exit status: 0", "bbs-status",
+             "--user NAME"})
         EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
 }
 
-// Started by a web server (it lies in the CGI directory), the check tells
-// a visitor nothing of the board's files.
+// Started by a web server (a copy may lie in a CGI directory), the check
+// tells a visitor nothing of the board's files: any one of the variables a
+// web server sets for a CGI program is enough.
 TEST(BbsPagesCheck, RefusesAWebRequest)
 {
     CheckSetup setup;
-    RunResult result = setup.RunCheck({}, {"GATEWAY_INTERFACE=CGI/1.1", "REQUEST_METHOD=GET"});
-    EXPECT_TRUE(result.ExitedWith(0)) << PageFixture::Describe(result);
-    EXPECT_EQ(result.standardOutput,
-        "Status: 403 Forbidden\r\nContent-Type: text/plain\r\n\r\n"
-        "bbs-pages-check is the sysop's command; it does not answer web requests.\r\n");
+    for (const char* variable : {"GATEWAY_INTERFACE=CGI/1.1", "REQUEST_METHOD=GET", "SERVER_PROTOCOL=HTTP/1.1"}) {
+        SCOPED_TRACE(variable);
+        RunResult result = setup.RunCheck({setup.CgiDirectory().string()}, {variable});
+        EXPECT_TRUE(result.ExitedWith(0)) << PageFixture::Describe(result);
+        EXPECT_EQ(result.standardOutput,
+            "Status: 403 Forbidden\r\nContent-Type: text/plain\r\n\r\n"
+            "bbs-pages-check is the sysop's command; it does not answer web requests.\r\n");
+    }
+}
+
+// Run by root, the check reads with the web server's account: a data file
+// only root may read is a problem, and the page run as that account agrees.
+TEST(BbsPagesCheck, RootChecksAsTheWebServersAccount)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "needs root";
+    const struct passwd* webServer = ::getpwnam("www-data");
+    if (webServer == nullptr)
+        GTEST_SKIP() << "no www-data account";
+    const std::string identity = "www-data (uid " + std::to_string(webServer->pw_uid) + ")";
+    CheckSetup setup;
+    fs::permissions(setup.DataDirectory() / "callers.dat", fs::perms(0600));
+
+    RunResult result = setup.RunCheckAsTester({setup.CgiDirectory().string()});
+    EXPECT_TRUE(result.ExitedWith(1)) << PageFixture::Describe(result) << result.standardOutput;
+    const std::vector<std::string> lines = OutputLines(result.standardOutput);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "checking as " + identity + ", the web server's account");
+    EXPECT_NE(result.standardOutput.find("tembrix: empty: "), std::string::npos) << result.standardOutput;
+    EXPECT_NE(result.standardOutput.find(setup.Expand("tembrix: problem: {data}/callers.dat cannot be read")),
+        std::string::npos) << result.standardOutput;
+
+    PageFixture::RunOptions asWebServer;
+    asWebServer.workingDirectory = setup.CgiDirectory();
+    asWebServer.userId = webServer->pw_uid;
+    asWebServer.groupId = webServer->pw_gid;
+    EXPECT_EQ(PageFixture::RunProgram(setup.CgiDirectory() / "tembrix", asWebServer).standardOutput, "");
+
+    // Another account by name; root itself only when asked for.
+    RunResult asNobody = setup.RunCheckAsTester({"--user", "nobody", setup.CgiDirectory().string()});
+    EXPECT_TRUE(asNobody.ExitedWith(1));
+    EXPECT_EQ(OutputLines(asNobody.standardOutput).at(0), "checking as nobody (uid 65534), the account given with --user");
+    RunResult asRoot = setup.RunCheckAsTester({"--user=root", setup.CgiDirectory().string()});
+    EXPECT_TRUE(asRoot.ExitedWith(0)) << asRoot.standardOutput;
+
+    RunResult unknown = setup.RunCheckAsTester({"--user", "no-such-account", setup.CgiDirectory().string()});
+    EXPECT_TRUE(unknown.ExitedWith(2));
+    EXPECT_NE(unknown.standardError.find("no-such-account: no such account"), std::string::npos) << unknown.standardError;
+    EXPECT_EQ(unknown.standardOutput, "");
+}
+
+// Anyone else checks as themselves; --user may name only that account.
+TEST(BbsPagesCheck, OthersCheckAsThemselves)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "runs the check as nobody, which needs root";
+    CheckSetup setup;
+    RunResult self = setup.RunCheck({"--user", "nobody", setup.CgiDirectory().string()});
+    EXPECT_TRUE(self.ExitedWith(0)) << self.standardOutput << self.standardError;
+    EXPECT_EQ(self.standardOutput.find("checking as"), std::string::npos);
+    RunResult other = setup.RunCheck({"--user", "www-data", setup.CgiDirectory().string()});
+    EXPECT_TRUE(other.ExitedWith(2));
+    EXPECT_NE(other.standardError.find("www-data: only root can check as another account"), std::string::npos)
+        << other.standardError;
+    EXPECT_EQ(other.standardOutput, "");
 }
 
 TEST(BbsPagesCheck, ChangesNothing)

@@ -136,6 +136,11 @@ void CheckSetup::InstallStandInFeed() const
     fs::permissions(feed, fs::perms(0755));
 }
 
+void CheckSetup::InstallFeed() const
+{
+    PageFixture::InstallProgram(PageFixture::BbsStatus, CgiDirectory());
+}
+
 static PageFixture::RunOptions WebServerOptions(const fs::path& directory)
 {
     PageFixture::RunOptions options;
@@ -156,9 +161,22 @@ RunResult CheckSetup::RunCheck(const std::vector<std::string>& arguments,
     return PageFixture::RunProgram(CgiDirectory() / "bbs-pages-check", options);
 }
 
+RunResult CheckSetup::RunCheckAsTester(const std::vector<std::string>& arguments) const
+{
+    PageFixture::RunOptions options;
+    options.workingDirectory = CgiDirectory();
+    options.arguments = arguments;
+    return PageFixture::RunProgram(CgiDirectory() / "bbs-pages-check", options);
+}
+
 RunResult CheckSetup::RunPage(const BuiltProgram& program) const
 {
-    return PageFixture::RunProgram(CgiDirectory() / program.name, WebServerOptions(CgiDirectory()));
+    return RunPageAt(CgiDirectory() / program.name);
+}
+
+RunResult CheckSetup::RunPageAt(const fs::path& executable) const
+{
+    return PageFixture::RunProgram(executable, WebServerOptions(executable.parent_path()));
 }
 
 } // namespace CheckFixture

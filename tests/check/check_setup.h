@@ -38,13 +38,20 @@ public:
     // A stand-in for bbs-status's executable: the check only asks whether
     // it is there and may be run.
     void InstallStandInFeed() const;
+    // The real bbs-status, for comparing its answer with the check's.
+    void InstallFeed() const;
 
     // Runs as a web server runs a CGI program: in the CGI directory, stdin
     // from /dev/null, no environment; as the account "nobody" when the
     // tests run as root, so that file rights mean what they say.
     RunResult RunCheck(const std::vector<std::string>& arguments,
         const std::vector<std::string>& environment = {}) const;
+    // Runs the check with the test's own rights, root's when the tests
+    // run as root, as a sysop who types sudo bbs-pages-check.
+    RunResult RunCheckAsTester(const std::vector<std::string>& arguments) const;
     RunResult RunPage(const BuiltProgram& program) const;
+    // Runs the executable at path as the web server would, from its directory.
+    RunResult RunPageAt(const fs::path& executable) const;
 
 private:
     PageFixture::TemporaryDirectory root_;

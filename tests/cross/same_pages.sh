@@ -18,6 +18,8 @@ native=$1 other=$2 emulator=${3:-}
 board="Harbour Lights BBS"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Run by root, bbs-pages-check reads as the web server's account.
+chmod 755 "$scratch"
 
 mkdir "$scratch/bbs"
 "$native/tools/sample_bbs" write tools/sample-bbs.txt "$scratch/bbs" >/dev/null

@@ -35,6 +35,20 @@ protected:
 
     std::string Write(const std::string& bytes) const { return scratch.Write("records.dat", bytes).string(); }
 
+    // The first byte of each record read, up to the end or a failure, which
+    // is left pending.
+    std::string FirstBytesOfRecords(RecordFile& file)
+    {
+        std::string seen;
+        while (!AtEndOfFile(file)) {
+            ReadRecord(file, buffer);
+            if (IoErrorPending())
+                break;
+            seen += static_cast<char>(buffer[0]);
+        }
+        return seen;
+    }
+
     TemporaryDirectory scratch;
     unsigned char buffer[RecordSize] = {'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z'};
 };
@@ -136,14 +150,7 @@ TEST_F(RecordFileTest, FileTruncatedAfterTheOpenEndsWhereItWasCut)
         RecordFile file;
         OpenRecordFile(file, FromStd(path), RecordSize);
         std::filesystem::resize_file(path, c.truncatedTo);
-        std::string seen;
-        while (!AtEndOfFile(file)) {
-            ReadRecord(file, buffer);
-            if (IoErrorPending())
-                break;
-            seen += BufferText(buffer).substr(0, 1);
-        }
-        EXPECT_EQ(seen, c.records);
+        EXPECT_EQ(FirstBytesOfRecords(file), c.records);
         EXPECT_EQ(TakeIoError(), c.error);
         CloseFile(file);
     }
@@ -171,14 +178,7 @@ TEST_F(RecordFileTest, NewestRecordsAreTheLastWholeOnesInFileOrder)
         RecordFile file;
         OpenRecordFile(file, FromStd(Write(c.bytes)), RecordSize);
         ReadNewestRecords(file, c.count);
-        std::string seen;
-        while (!AtEndOfFile(file)) {
-            ReadRecord(file, buffer);
-            if (IoErrorPending())
-                break;
-            seen += BufferText(buffer).substr(0, 1);
-        }
-        EXPECT_EQ(seen, c.records);
+        EXPECT_EQ(FirstBytesOfRecords(file), c.records);
         EXPECT_EQ(TakeIoError(), 0);
         CloseFile(file);
     }

@@ -17,6 +17,8 @@ if ! command -v strace >/dev/null || ! strace -qq -o /dev/null true 2>/dev/null;
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Run by root, bbs-pages-check reads as the web server's account.
+chmod 755 "$scratch"
 mkdir "$scratch/bbs"
 "$sample_bbs" write "$description" "$scratch/bbs" >/dev/null
 
@@ -54,8 +56,11 @@ for built in "$@"; do
   expect "$program is a static executable" static_executable "$built"
   expect "$program has no glibc in it" without_glibc "$built"
   # Run as a web server runs it: no arguments, no environment, no input.
+  # The check is told which directory: without one it checks the package's.
+  arguments=()
+  [ "$program" != bbs-pages-check ] || arguments=("$dir")
   env -i strace -f -qq -e trace=brk,mmap,mremap,munmap -o "$scratch/$program.heap" "$dir/$program" \
-    </dev/null >"$scratch/$program.out" || true
+    "${arguments[@]}" </dev/null >"$scratch/$program.out" || true
   expect "$program answers" answers "$program" "$scratch/$program.out"
   expect "$program makes no brk, mmap, mremap or munmap" no_heap_calls "$scratch/$program.heap"
 done

@@ -118,6 +118,9 @@ expect "bbs-pages-check is in /usr/bin" test -x "$root/usr/bin/bbs-pages-check"
 expect "bbs-pages-check is not in the CGI directory" test ! -e "$root/usr/lib/cgi-bin/bbs/bbs-pages-check"
 expect "bbs-pages-check finds the installed pages whole" \
   in_root sh -c "bbs-pages-check /usr/lib/cgi-bin/bbs >/root/check.log 2>&1 </dev/null"
+# Run by root with no directory, it checks the packaged one as www-data.
+expect "bbs-pages-check, by root, with no directory: the packaged pages whole, read as www-data" \
+  in_root sh -c "bbs-pages-check >/root/check-default.log 2>&1 </dev/null && head -n 1 /root/check-default.log | grep -q 'checking as www-data'"
 
 # What an editor, dpkg or a careless hand leaves beside the programs; a run
 # of the dropped program would show its marker, which its bytes do not hold.

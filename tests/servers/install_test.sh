@@ -8,6 +8,8 @@ set -euo pipefail
 cmake=$1 build=$2 examples=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Run by root, bbs-pages-check reads as the web server's account.
+chmod 755 "$scratch"
 # shellcheck source=../support/expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/expect.sh"
 line_of() { # number, file: that line without its line end
@@ -31,6 +33,7 @@ for program in tembrix quandelo 5morvane bbs-status; do
 done
 expect "quandelo.cfg NodeLimit is a number" grep -qxE '[0-9]+' <(line_of 3 "$examples/quandelo.cfg")
 expect "bbs-status.cfg NodeLimit is a number" grep -qxE '[0-9]+' <(line_of 3 "$examples/bbs-status.cfg")
+expect "bbs-status.cfg ListLimit is a number from 1 to 10,000" grep -qxE '[1-9][0-9]{0,3}|10000' <(line_of 4 "$examples/bbs-status.cfg")
 expect "the CGI directory holds the four programs and their .cfg files, nothing else" \
   test "$(ls "$cgi" | tr '\n' ' ')" = "5morvane 5morvane.cfg bbs-status bbs-status.cfg quandelo quandelo.cfg tembrix tembrix.cfg "
 

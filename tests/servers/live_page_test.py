@@ -1,30 +1,28 @@
 #!/usr/bin/env python3
-"""live_page_test.py - examples/live.html in headless Chromium, served by
-lighttpd with the feed beside the pages: the tables a visitor sees, the
-code page 437 text decoded, markup shown as text, a caller who logs on
-appearing without a reload, and a feed that fails shown as failing.
+"""live_page_test.py - examples/live.html and bbs-widget.js in headless
+Chromium, served by lighttpd with the real feed beside the pages: the tables
+a visitor sees, newest first, the code page 437 text decoded, markup shown
+as text, a caller who logs on appearing without a reload, a feed that fails
+shown as stale and recovering, a list the feed cannot read shown as not
+available; the page at phone and desktop widths, light and dark, measured
+for sideways scrolling, broken words and contrast; and the widget embedded
+in a page of another origin, reading the feed across origins."""
 
-Chromium is driven over its DevTools protocol on a pipe (descriptors 3 and
-4, one JSON message per NUL-terminated chunk), so the test reads the page as
-it changes over time."""
-
-import fcntl
+import functools
+import http.server
 import json
 import os
-import select
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
-from serving import BOARD_NAME, FEED, SAMPLE_DESCRIPTION, Site, arguments, require, start_lighttpd, strip_pipe_codes
+from chromium import CHROMIUM, Browser
+from serving import (BOARD_NAME, FEED, REPOSITORY, SAMPLE_DESCRIPTION, URL_PATH, Site, arguments, require,
+                     start_lighttpd, strip_pipe_codes)
+from widget_view import CONTRAST, LAYOUT, Checks, low_contrast, view, view_when
 
-REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-CHROMIUM = "/usr/bin/chromium"
-CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                  "--disable-background-networking", "--disable-component-update", "--disable-sync"]
 REFRESH_SECONDS = 2
 
 # A caller who logs on while the page is open: a name that is markup, and a
@@ -33,128 +31,10 @@ NEW_CALLER = ("caller   2001; <script>alert(2)</script>; |11Zürich|08, |15CH; 3
               "node     1; waiting\n")
 
 
-class Browser:
-    """One headless Chromium and one page in it, over the DevTools pipe."""
-
-    def __init__(self, url):
-        self.profile = tempfile.mkdtemp(prefix="bbs-chromium-")
-        to_browser_read, self.to_browser = os.pipe()
-        self.from_browser, from_browser_write = os.pipe()
-
-        def descriptors_3_and_4():
-            # Moved above 4 first, so that neither end overwrites the other.
-            reading = fcntl.fcntl(to_browser_read, fcntl.F_DUPFD, 10)
-            writing = fcntl.fcntl(from_browser_write, fcntl.F_DUPFD, 10)
-            os.dup2(reading, 3)
-            os.dup2(writing, 4)
-
-        # Chromium reads commands from descriptor 3 and writes to 4.
-        self.process = subprocess.Popen(
-            [CHROMIUM, *CHROMIUM_FLAGS, f"--user-data-dir={self.profile}", "--remote-debugging-pipe", url],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True, pass_fds=(3, 4), preexec_fn=descriptors_3_and_4)
-        os.close(to_browser_read)
-        os.close(from_browser_write)
-        self.buffer = b""
-        self.next_id = 0
-        self.session = None
-
-    def send(self, method, params=None, session=True, timeout=30):
-        self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params or {}}
-        if session and self.session:
-            message["sessionId"] = self.session
-        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            reply = self.receive(deadline)
-            if reply is not None and reply.get("id") == self.next_id:
-                if "error" in reply:
-                    raise RuntimeError(f"{method}: {reply['error']}")
-                return reply.get("result", {})
-        raise RuntimeError(f"{method}: no answer in {timeout} s")
-
-    def receive(self, deadline):
-        while b"\0" not in self.buffer:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return None
-            ready, _, _ = select.select([self.from_browser], [], [], left)
-            if not ready:
-                return None
-            chunk = os.read(self.from_browser, 65536)
-            if not chunk:
-                raise RuntimeError("chromium closed its DevTools pipe")
-            self.buffer += chunk
-        message, _, self.buffer = self.buffer.partition(b"\0")
-        return json.loads(message)
-
-    def attach(self, url, seconds=30):
-        """Attaches to the page once it shows url. The browser opens it
-        itself: a session made before a navigation to another origin ends
-        with it."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            targets = self.send("Target.getTargets", session=False)["targetInfos"]
-            pages = [t for t in targets if t["type"] == "page" and t["url"].startswith(url)]
-            if pages:
-                self.session = self.send("Target.attachToTarget", {"targetId": pages[0]["targetId"], "flatten": True},
-                                         session=False)["sessionId"]
-                return
-            time.sleep(0.2)
-        raise RuntimeError(f"chromium shows no page at {url} after {seconds} s")
-
-    def evaluate(self, expression):
-        result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True})
-        if "exceptionDetails" in result:
-            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
-        return result["result"].get("value")
-
-    def wait_until(self, expression, seconds):
-        """Polls the page until expression is true; its last value."""
-        deadline = time.monotonic() + seconds
-        value = None
-        while time.monotonic() < deadline:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            time.sleep(0.2)
-        return value
-
-    def close(self):
-        try:
-            os.killpg(self.process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        self.process.wait()
-        os.close(self.to_browser)
-        os.close(self.from_browser)
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-
-# What the visitor sees: each table's rows as cell texts, the heading, the
-# status line and the error notice.
-VIEW = """(() => {
-  const rows = (id) => Array.from(document.querySelectorAll('#' + id + ' tbody tr'),
-      (tr) => Array.from(tr.cells, (td) => td.textContent));
-  const problem = document.getElementById('problem');
-  return {board: document.getElementById('board').textContent, callers: rows('callers'),
-          nodes: rows('nodes'), oneliners: rows('oneliners'),
-          status: document.getElementById('status').textContent,
-          problem: problem.hidden ? null : problem.textContent,
-          scripts: document.scripts.length, marker: window.testMarker === 'still the same page'};
-})()"""
-
-
-def view_when(condition):
-    """An expression: the view once condition (of v, the view) holds, else
-    null; null also while the page is still being built."""
-    return f"(() => {{ try {{ const v = {VIEW}; return ({condition}) ? v : null; }} catch (e) {{ return null; }} }})()"
-
-
 def expected_tables():
     """The tables' cells from the description, read here on its own: text
-    as written there, in UTF-8, dates as "YYYY-MM-DD HH:MM:00"."""
+    as written there, in UTF-8, dates as "YYYY-MM-DD HH:MM:00"; the newest
+    caller and oneliner (the description's last) first."""
     callers, nodes, oneliners = [], [], []
     with open(SAMPLE_DESCRIPTION, encoding="utf-8") as text:
         for line in text:
@@ -165,23 +45,13 @@ def expected_tables():
             elif keyword == "node":
                 fields = [f.strip() for f in rest.split(";", 4)]
                 if fields[1] == "waiting":
-                    nodes.append([fields[0], "", "", "Waiting for call"])
+                    nodes.append([fields[0], "Waiting for call"])
                 else:
                     nodes.append([fields[0], fields[2], strip_pipe_codes(fields[3]), fields[4]])
             elif keyword == "oneliner":
                 handle, words = [f.strip() for f in rest.split(";", 1)]
                 oneliners.append([handle, strip_pipe_codes(words)])
-    return callers, nodes, oneliners
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def expect(self, case, condition, observed):
-        print(f"{'ok  ' if condition else 'FAIL'} live page: {case}: {observed!r}")
-        if not condition:
-            self.failures.append(case)
+    return callers[::-1], nodes, oneliners[::-1]
 
 
 def add_caller(site, sample_bbs):
@@ -202,80 +72,191 @@ def add_caller(site, sample_bbs):
         file.write(node)
 
 
+def install_page(directory, name, text):
+    path = os.path.join(directory, name)
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(text)
+    os.chmod(path, 0o644)
+
+
+def example(name):
+    with open(os.path.join(REPOSITORY, "examples", name), encoding="utf-8") as file:
+        return file.read()
+
+
+# Where the page says what it is: one main landmark, the board's name as its
+# heading, a caption on each table and a scope on each header cell.
+STRUCTURE = """(() => ({
+  main: document.querySelectorAll('main').length,
+  heading: document.querySelector('main h1') && document.querySelector('main h1').textContent,
+  captions: Array.from(document.querySelectorAll('table'), (t) => t.caption && t.caption.textContent),
+  unscoped: document.querySelectorAll('th:not([scope])').length,
+  live: Array.from(document.querySelectorAll('[aria-live], [role=status], [role=alert]'), (e) => e.className),
+}))()"""
+
+
+def check_structure(browser, checks):
+    found = browser.evaluate(STRUCTURE)
+    checks.expect("one main landmark, the board's name its h1", found["main"] == 1 and found["heading"] == BOARD_NAME,
+                  found)
+    checks.expect("each table captioned, each header cell scoped", len(found["captions"]) == 3
+                  and all(found["captions"]) and found["unscoped"] == 0, found)
+    checks.expect("one live region, the state line", found["live"] == ["bbs-state"], found["live"])
+
+
+def check_layout_and_colours(browser, checks, when):
+    """At phone and desktop widths, light and dark: no sideways scroll, no
+    ordinary word broken, every text at 4.5:1 or more."""
+    for width, height in ((360, 780), (1000, 800)):
+        browser.viewport(width, height)
+        for scheme in ("light", "dark"):
+            browser.color_scheme(scheme)
+            layout = browser.evaluate(LAYOUT)
+            checks.expect(f"{when}, {width} px, {scheme}: the page does not scroll sideways",
+                          layout["scrollWidth"] <= layout["clientWidth"], layout)
+            checks.expect(f"{when}, {width} px, {scheme}: no word broken, nothing cut off in a table's box",
+                          layout["broken"] == [] and layout["boxesScrolling"] == 0, layout)
+            measured = browser.evaluate(CONTRAST)
+            checks.expect(f"{when}, {width} px, {scheme}: contrast of {len(measured)} texts at least 4.5:1",
+                          len(measured) > 20 and low_contrast(measured) == [], low_contrast(measured) or measured[:3])
+    browser.send("Emulation.clearDeviceMetricsOverride")
+    browser.send("Emulation.setEmulatedMedia", {"features": []})
+
+
+class ServedDirectory:
+    """Python's own HTTP server on loopback, serving one directory: another
+    origin than the BBS's web server."""
+
+    def __init__(self, directory):
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=directory))
+        self.port = self.server.server_port
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def check_cross_origin(feed_port, callers, checks):
+    """A page on another port embeds the widget with the feed's absolute
+    URL: the browser lets it read the feed only if the feed allows it."""
+    with tempfile.TemporaryDirectory() as directory:
+        install_page(directory, "bbs-widget.js", example("bbs-widget.js"))
+        feed = f"http://127.0.0.1:{feed_port}{URL_PATH}{FEED}"
+        install_page(directory, "index.html", "<!DOCTYPE html><html lang=en><title>A club's homepage</title>"
+                     f"<p>Who called last:</p><div data-bbs-feed='{feed}' data-bbs-show='callers'></div>"
+                     "<script src='bbs-widget.js'></script></html>")
+        site = ServedDirectory(directory)
+        url = f"http://127.0.0.1:{site.port}/"
+        browser = Browser(url)
+        try:
+            browser.attach(url)
+            shown = browser.wait_until(view_when("v.state.startsWith('Live') || v.stale"), 30)
+            checks.expect("embedded on another origin: the feed read across origins",
+                          isinstance(shown, dict) and not shown["stale"] and shown["callers"] == callers
+                          and shown["nodes"] is None and shown["oneliners"] is None, shown)
+        finally:
+            browser.close()
+            site.close()
+
+
 def main():
     options = arguments()
     require("lighttpd", CHROMIUM)
     callers, nodes, oneliners = expected_tables()
-    checks = Checks()
+    checks = Checks("live page")
     site = Site(options)
     browser = None
     try:
-        with open(os.path.join(REPOSITORY, "examples", "live.html"), encoding="utf-8") as file:
-            page = file.read()
         # A short refresh, through the attribute a sysop would change.
-        page = page.replace('data-refresh-seconds="10"', f'data-refresh-seconds="{REFRESH_SECONDS}"', 1)
-        with open(site.path("www", "index.html"), "w", encoding="utf-8") as file:
-            file.write(page)
-        os.chmod(site.path("www", "index.html"), 0o644)
+        page = example("live.html").replace('data-bbs-refresh-seconds="10"',
+                                            f'data-bbs-refresh-seconds="{REFRESH_SECONDS}"', 1)
+        install_page(site.path("www"), "index.html", page)
+        install_page(site.path("www"), "bbs-widget.js", example("bbs-widget.js"))
         with start_lighttpd(site) as server:
             url = f"http://127.0.0.1:{server.port}/"
             browser = Browser(url)
             browser.attach(url)
-            view = browser.wait_until(view_when("v.status.startsWith('Last updated')"), 30)
-            if not isinstance(view, dict):
-                view = browser.evaluate(VIEW)
-            checks.expect("board name", view["board"] == BOARD_NAME, view["board"])
-            checks.expect("callers table", view["callers"] == callers, view["callers"])
-            checks.expect("nodes table", view["nodes"] == nodes, view["nodes"])
-            checks.expect("oneliners table", view["oneliners"] == oneliners, view["oneliners"])
-            shown = json.dumps(view, ensure_ascii=False)
-            checks.expect("code page 437 decoded", all(t in shown for t in ("Jürgen Weiß", "Köln", "╔════════╡")),
-                          [c for c in view["callers"] if c[0] == "1047"])
+            shown = browser.wait_until(view_when("v.state.startsWith('Live')"), 30)
+            if not isinstance(shown, dict):
+                shown = browser.evaluate(view())
+            checks.expect("board name", shown["board"] == BOARD_NAME, shown["board"])
+            checks.expect("callers table, newest first", shown["callers"] == callers, shown["callers"])
+            checks.expect("nodes table, waiting nodes labelled", shown["nodes"] == nodes, shown["nodes"])
+            checks.expect("oneliners table, newest first", shown["oneliners"] == oneliners, shown["oneliners"])
+            text = json.dumps(shown, ensure_ascii=False)
+            checks.expect("code page 437 decoded", all(t in text for t in ("Jürgen Weiß", "Köln", "╔════════╡")),
+                          [c for c in shown["callers"] if c[0] == "1047"])
             checks.expect("a <script> oneliner shown as text, no script element made",
-                          ["Dario Vasquez", "<script>alert(1)</script> & friends say hi"] in view["oneliners"]
-                          and view["scripts"] == 1, view["scripts"])
-            checks.expect("last updated shown", view["status"].startswith("Last updated"), view["status"])
+                          ["Dario Vasquez", "<script>alert(1)</script> & friends say hi"] in shown["oneliners"]
+                          and shown["scripts"] == 1, shown["scripts"])
+            checks.expect("the update's clock time and age shown",
+                          shown["updated"].startswith("Updated ") and shown["updated"].endswith(" s ago"),
+                          shown["updated"])
+            checks.expect("the page's title is the board's", browser.evaluate("document.title").startswith(BOARD_NAME),
+                          browser.evaluate("document.title"))
+            check_structure(browser, checks)
+            check_layout_and_colours(browser, checks, "live")
 
             # The BBS changes; the page, left alone, shows it within two refreshes.
             browser.evaluate("window.testMarker = 'still the same page'")
             add_caller(site, options.sample_bbs)
             new_row = ["2001", "<script>alert(2)</script>", "Zürich, CH", "33600", "2", "2024-03-17 08:15:00"]
             started = time.monotonic()
-            view = browser.wait_until(view_when("v.callers.some((r) => r[0] === '2001')"), 2 * REFRESH_SECONDS + 1)
+            shown = browser.wait_until(view_when("v.callers.some((r) => r[0] === '2001')"), 2 * REFRESH_SECONDS + 1)
             waited = time.monotonic() - started
-            checks.expect(f"new caller shown within two refreshes ({waited:.1f} s)",
-                          isinstance(view, dict) and view["callers"][-1] == new_row, view and view["callers"][-1])
-            checks.expect("node 1 now waiting", isinstance(view, dict)
-                          and view["nodes"][0] == ["1", "", "", "Waiting for call"], view and view["nodes"][0])
+            checks.expect(f"new caller shown first within two refreshes ({waited:.1f} s)",
+                          isinstance(shown, dict) and shown["callers"][0] == new_row, shown and shown["callers"][0])
+            checks.expect("node 1 now waiting", isinstance(shown, dict)
+                          and shown["nodes"][0] == ["1", "Waiting for call"], shown and shown["nodes"][0])
             checks.expect("without a reload, and the name made no script element",
-                          isinstance(view, dict) and view["marker"] and view["scripts"] == 1, view and view["marker"])
+                          isinstance(shown, dict) and shown["marker"] and shown["scripts"] == 1,
+                          shown and shown["marker"])
 
             # The feed fails (its .cfg gone: a 500): the page says so, keeps
-            # the last tables, and recovers when the feed comes back.
+            # the last tables marked stale, and recovers when the feed is back.
             config = os.path.join(site.cgi_dir, FEED + ".cfg")
             os.rename(config, config + ".aside")
             try:
-                view = browser.wait_until(view_when("v.problem"), 2 * REFRESH_SECONDS + 1)
+                shown = browser.wait_until(view_when("v.stale"), 2 * REFRESH_SECONDS + 1)
+                check_layout_and_colours(browser, checks, "stale")
             finally:
                 os.rename(config + ".aside", config)
-            checks.expect("a failing feed shown as failing", isinstance(view, dict)
-                          and "cannot be had" in view["problem"] and "500" in view["problem"]
-                          and "bbs-status.cfg" in view["problem"] and view["status"].startswith("Update failed"),
-                          view and view["problem"])
-            checks.expect("the last tables stay", isinstance(view, dict) and len(view["callers"]) == len(callers) + 1,
-                          view and len(view["callers"]))
-            visible = browser.evaluate("getComputedStyle(document.getElementById('problem')).display")
-            checks.expect("the notice is visible", visible != "none", visible)
-            view = browser.wait_until(view_when("!v.problem"), 2 * REFRESH_SECONDS + 1)
-            checks.expect("recovered when the feed is back", isinstance(view, dict)
-                          and view["status"].startswith("Last updated") and view["marker"], view and view["status"])
+            checks.expect("a failing feed shown as stale, its status and error text named",
+                          isinstance(shown, dict) and shown["state"].startswith("Not up to date: the feed answered 500")
+                          and "bbs-status.cfg" in shown["state"], shown and shown["state"])
+            checks.expect("the last tables stay", isinstance(shown, dict)
+                          and shown["callers"][0] == new_row and len(shown["callers"]) == len(callers) + 1,
+                          shown and len(shown["callers"]))
+            shown = browser.wait_until(view_when("!v.stale"), 4 * REFRESH_SECONDS + 1)
+            checks.expect("recovered when the feed is back", isinstance(shown, dict)
+                          and shown["state"].startswith("Live") and shown["marker"], shown and shown["state"])
+
+            # callers.dat gone: not "No callers yet" but not available, with
+            # the sysop's way to find out why.
+            data = os.path.join(site.data_dir, "callers.dat")
+            os.rename(data, data + ".aside")
+            try:
+                shown = browser.wait_until(view_when("v.callers.length === 1 && v.callers[0].length === 1"),
+                                           2 * REFRESH_SECONDS + 1)
+            finally:
+                os.rename(data + ".aside", data)
+            checks.expect("a list the feed cannot read: not available, bbs-pages-check named",
+                          isinstance(shown, dict) and "not available" in shown["callers"][0][0]
+                          and "bbs-pages-check" in shown["callers"][0][0] and not shown["stale"],
+                          shown and shown["callers"])
+            browser.close()
+            browser = None
+            check_cross_origin(server.port, [new_row] + callers, checks)
     finally:
         if browser is not None:
             browser.close()
         site.remove()
-    for failure in checks.failures:
-        print("FAIL", failure)
-    return 1 if checks.failures else 0
+    return checks.finish()
 
 
 if __name__ == "__main__":
