@@ -29,7 +29,8 @@ cgi_dir=/usr/lib/cgi-bin/bbs
 config_dir=/etc/$package
 share_dir=/usr/share/$package
 # The places in demo/conf/snippets, as a Debian system fills them.
-snippet_values=(-e "s#@CGI_DIR@#$cgi_dir#g" -e "s#@FCGIWRAP_SOCKET@#/run/fcgiwrap.socket#g")
+snippet_values=(-e "s#@CGI_DIR@#$cgi_dir#g" -e "s#@FCGIWRAP_SOCKET@#/run/fcgiwrap.socket#g"
+  -e "s#@CACHE_DIR@#/var/lib/nginx/bbs-pages#g")
 
 architectures=("$@")
 [ ${#architectures[@]} -gt 0 ] || architectures=(amd64 arm64 armhf)
@@ -148,6 +149,11 @@ build_one() { # Debian architecture
   # widget script, to put where the web server sends static files from.
   install -D -m 644 /dev/null "$stage$share_dir/nginx.conf"
   sed "${snippet_values[@]}" demo/conf/snippets/nginx.conf >"$stage$share_dir/nginx.conf"
+  # The micro-caches in front of the programs, to copy from as well.
+  for snippet in nginx-cache-zone nginx-cache apache2-cache; do
+    sed "${snippet_values[@]}" "demo/conf/snippets/$snippet.conf" >"$stage$share_dir/$snippet.conf"
+    chmod 644 "$stage$share_dir/$snippet.conf"
+  done
   install -m 644 examples/live.html "$stage$share_dir/live.html"
   if [ -f examples/bbs-widget.js ]; then
     install -m 644 examples/bbs-widget.js "$stage$share_dir/bbs-widget.js"

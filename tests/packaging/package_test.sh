@@ -117,7 +117,7 @@ for arch in amd64 arm64 armhf; do
     test "$(find "$programs" -type f -printf '%f\n' | sort)" = "$allowed"
   expect "$arch: bbs-pages-check is not in the CGI directory" test ! -e "$programs/bbs-pages-check"
   expect "$arch: bbs-pages-check is in /usr/bin" test -x "$root/usr/bin/bbs-pages-check" -a ! -L "$root/usr/bin/bbs-pages-check"
-  for file in live.html nginx.conf; do
+  for file in live.html bbs-widget.js nginx.conf nginx-cache-zone.conf nginx-cache.conf apache2-cache.conf; do
     expect "$arch: /usr/share/$package/$file" test -f "$root/usr/share/$package/$file"
   done
   copyright=$root/usr/share/doc/$package/copyright
