@@ -97,7 +97,7 @@ TEST(ReadFaults, PageEndsAtTheRecordThatReadingRecordByRecordEndsAt)
         {"the file is cut at the first record of the second block", ReadFaultKind::CutShort, -1, 3},
         {"the file is cut in the third block", ReadFaultKind::CutShort, 530, 7},
     };
-    for (PageUnderFault page : {LastCallers(), Oneliners()}) {
+    for (const PageUnderFault& page : {LastCallers(), Oneliners()}) {
         // A read of 64 KiB holds this many whole records.
         const int blockRecords = static_cast<int>(65536 / page.recordSize);
         for (FaultCase c : cases) {

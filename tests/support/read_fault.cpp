@@ -112,7 +112,9 @@ RunResult RunWithReadFault(const std::filesystem::path& executable, const ReadFa
             result.ending = RunResult::Ending::TimedOut;
             break;
         }
-        ::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+        // ptrace takes the signal to pass on in the place of its data pointer.
+        ::ptrace(PTRACE_SYSCALL, child, nullptr,
+            reinterpret_cast<void*>(static_cast<long>(signal))); // NOLINT(performance-no-int-to-ptr)
         signal = 0;
         if (::waitpid(child, &status, 0) != child)
             break;
