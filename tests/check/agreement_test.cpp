@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 
 #include "check_setup.h"
@@ -70,21 +69,58 @@ std::string StatusLine(const std::string& output, const std::string& program)
     return "";
 }
 
+// Takes word at at, moving past it; false, leaving at, when it is not there.
+bool Take(const std::string& text, std::size_t& at, const std::string& word)
+{
+    if (text.compare(at, word.size(), word) != 0)
+        return false;
+    at += word.size();
+    return true;
+}
+
+// The decimal number at at, moving past it; -1 when there is none.
+int NumberAt(const std::string& text, std::size_t& at)
+{
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    if (end == at)
+        return -1;
+    const int number = std::stoi(text.substr(at, end - at));
+    at = end;
+    return number;
+}
+
+// "ok: 3 callers from ...", "cut short: nodes 1 to 4, then no footer",
+// "empty: ...": the outcome and the rows or nodes it counts.
 PageVerdict CheckSaid(const std::string& status)
 {
-    std::smatch match;
-    static const std::regex counted(R"(^(ok|cut short): (?:(\d+) (?:callers?|oneliners?)|nodes 1 to (\d+)|node (1)))");
-    if (std::regex_search(status, match, counted)) {
-        for (std::size_t group = 2; group <= 4; ++group) {
-            if (match[group].matched)
-                return {match[1].str(), std::stoi(match[group].str())};
+    std::size_t at = 0;
+    std::string outcome;
+    if (Take(status, at, "ok: "))
+        outcome = "ok";
+    else if (Take(status, at, "cut short: "))
+        outcome = "cut short";
+    if (!outcome.empty()) {
+        const std::size_t counted = at;
+        const int rows = NumberAt(status, at);
+        if (rows >= 0 && (Take(status, at, " caller") || Take(status, at, " oneliner")))
+            return {outcome, rows};
+        at = counted;
+        if (Take(status, at, "nodes 1 to ")) {
+            const int nodes = NumberAt(status, at);
+            if (nodes >= 0)
+                return {outcome, nodes};
         }
+        at = counted;
+        if (Take(status, at, "node 1"))
+            return {outcome, 1};
     }
     if (status.rfind("cut short: the header and no node", 0) == 0)
         return {"cut short", 0};
-    for (const char* outcome : {"empty", "error message"}) {
-        if (status.rfind(std::string(outcome) + ":", 0) == 0)
-            return {outcome};
+    for (const char* bare : {"empty", "error message"}) {
+        if (status.rfind(std::string(bare) + ":", 0) == 0)
+            return {bare};
     }
     return {"unknown: " + status};
 }
@@ -120,17 +156,51 @@ FeedVerdict FeedSaid(const std::string& response, bool nodesCut)
         static_cast<int>(document["nodes"].size()), static_cast<int>(document["oneliners"].size())};
 }
 
+// "ok: 20 of 48 callers, nodes 1 to 4, 2 oneliners", "incomplete: no
+// callers, node 1 only, no oneliners", "error: ...".
 FeedVerdict FeedCheckSaid(const std::string& status)
 {
-    static const std::regex line(
-        R"(^(ok|incomplete|error)(?:: (?:(\d+)(?: of \d+)?|no) callers?, (?:nodes 1 to (\d+)|node (1)|no node)(?: only)?, (?:(\d+)|no) oneliners?$)?)");
-    std::smatch match;
-    if (!std::regex_search(status, match, line))
+    std::size_t at = 0;
+    std::string outcome;
+    for (const char* word : {"ok", "incomplete", "error"}) {
+        if (Take(status, at, word)) {
+            outcome = word;
+            break;
+        }
+    }
+    if (outcome.empty())
         return {"unknown: " + status};
-    auto number = [&match](std::size_t group) { return match[group].matched ? std::stoi(match[group].str()) : 0; };
-    if (match[1] == "error")
+    if (outcome == "error")
         return {"error"};
-    return {match[1].str(), number(2), match[3].matched ? number(3) : number(4), number(5)};
+    // A count, or "no" for none.
+    auto count = [&status, &at]() { return Take(status, at, "no") ? 0 : NumberAt(status, at); };
+    FeedVerdict verdict{outcome, 0, 0, 0};
+    if (!Take(status, at, ": "))
+        return verdict;
+    const int callers = count();
+    if (callers < 0)
+        return verdict;
+    if (Take(status, at, " of "))
+        NumberAt(status, at);
+    int nodes = -1;
+    if (!Take(status, at, " caller") || !(Take(status, at, "s, ") || Take(status, at, ", ")))
+        return verdict;
+    if (Take(status, at, "nodes 1 to "))
+        nodes = NumberAt(status, at);
+    else if (Take(status, at, "node 1"))
+        nodes = 1;
+    else if (Take(status, at, "no node"))
+        nodes = 0;
+    Take(status, at, " only");
+    if (nodes < 0 || !Take(status, at, ", "))
+        return verdict;
+    const int oneliners = count();
+    if (oneliners < 0 || !Take(status, at, " oneliner"))
+        return verdict;
+    Take(status, at, "s");
+    if (at != status.size())
+        return verdict;
+    return {outcome, callers, nodes, oneliners};
 }
 
 std::string Digits(int node)
