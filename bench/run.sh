@@ -117,9 +117,15 @@ for size in "${sizes[@]}"; do
     100000) rounds=8 runs=1 ;;
     *) rounds=3 runs=1 ;;
   esac
-  # The feed lists the newest 20 whatever the file's size.
-  measure "callers-$size" "$rounds" "$runs" 1 "$dir/tembrix" "$floor $dir/callers.dat" "$dir/bbs-status"
+  measure "callers-$size" "$rounds" "$runs" 1 "$dir/tembrix" "$floor $dir/callers.dat"
 done
+
+# The feed lists the newest 20 whatever the file's size: the boards'
+# feeds side by side, in the same rounds.
+say "timing bbs-status on every size of callers.dat"
+feeds=()
+for size in "${sizes[@]}"; do feeds+=("$boards/callers-$size/bbs-status"); done
+measure feed 10 200 20 "${feeds[@]}"
 
 load_after=$(cut -d ' ' -f 1 /proc/loadavg)
 

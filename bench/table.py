@@ -14,7 +14,7 @@ SYSCALL_LIMIT = 16  # the 50-caller page, the exec and the C library's start inc
 FLOOR_LIMIT = 5.0  # the large last-callers pages, against the block floor
 FLOOR_SIZES = (100000, 1000000)
 LINEAR_SPREAD = 1.2  # largest over smallest CPU time per row, 10,000 records and more
-FEED_SPREAD = 1.2  # bbs-status, slowest over fastest median across the sizes of callers.dat
+FEED_GROWTH = 1.2  # bbs-status on a larger callers.dat, against the smallest board, within rounds
 RSS_LIMIT_KIB = 1024
 SIZE_LIMIT_KIB = 64
 HEAP_CALLS = ("brk", "mmap", "mremap", "munmap")
@@ -25,11 +25,15 @@ CACHED_OVER_UNCACHED = 10  # through nginx's micro-cache, against the programs u
 
 def command_name(command):
     """A program's name, with @glibc for the glibc build (whose board is the
-    directory "glibc"), do_nothing_musl, do_nothing_glibc or block_floor."""
+    directory "glibc"), do_nothing_musl, do_nothing_glibc or block_floor;
+    the feed on a board of callers.dat records is bbs-status@callers-N."""
     path = command.split()[0]
     name = os.path.basename(path)
-    if os.path.basename(os.path.dirname(path)) == "glibc":
+    board = os.path.basename(os.path.dirname(path))
+    if board == "glibc":
         name += GLIBC
+    elif name == "bbs-status" and board.startswith("callers-"):
+        name += "@" + board
     return name
 
 
@@ -197,16 +201,14 @@ def main():
 
     out("The last-callers page by the size of callers.dat (musl):")
     out("")
-    out("| Records | tembrix median | Rows per second | Block floor median | Ratio to floor | Time per row | CPU per row | bbs-status median | Runs |")
-    out("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    out("| Records | tembrix median | Rows per second | Block floor median | Ratio to floor | Time per row | CPU per row | Runs |")
+    out("|---:|---:|---:|---:|---:|---:|---:|---:|")
     floor_ratios = {}
     cpu_per_row = {}
-    feed = {}
     for size in sizes:
         timings = Timings(results, f"callers-{size}")
         page, floor = timings.median("tembrix"), timings.median("block_floor")
         floor_ratios[size] = timings.ratio("tembrix", "block_floor")
-        feed[size] = timings.median("bbs-status")
         # What a row adds beyond the cost of starting a process. The CPU
         # time leaves out the waits for a processor that another process
         # holds, so it tells linear growth on a busy machine too.
@@ -214,9 +216,20 @@ def main():
         cpu_per_row[size] = (timings.mean_cpu("tembrix") - nothing_cpu) / size
         out(
             f"| {size:,} | {ms(page)} | {size / page:,.0f} | {ms(floor)} | {floor_ratios[size]:.3f} "
-            f"| {time_per_row * 1e6:.2f} µs | {cpu_per_row[size] * 1e6:.2f} µs | {ms(feed[size])} "
-            f"| {timings.runs('tembrix')} |"
+            f"| {time_per_row * 1e6:.2f} µs | {cpu_per_row[size] * 1e6:.2f} µs | {timings.runs('tembrix')} |"
         )
+    out("")
+
+    feeds = Timings(results, "feed")
+    smallest = f"bbs-status@callers-{min(sizes)}"
+    feed = {size: feeds.median(f"bbs-status@callers-{size}") for size in sizes}
+    out("bbs-status (ListLimit 20) by the size of callers.dat, all sizes in the same rounds:")
+    out("")
+    out("| Records | bbs-status median | Ratio to the smallest | Runs |")
+    out("|---:|---:|---:|---:|")
+    for size in sizes:
+        name = f"bbs-status@callers-{size}"
+        out(f"| {size:,} | {ms(feed[size])} | {feeds.ratio(name, smallest):.3f} | {feeds.runs(name)} |")
     out("")
 
     out("Size, memory and system calls (one run on the sample board; brk and mmap are the heap's):")
@@ -262,7 +275,9 @@ def main():
 
     linear_sizes = [size for size in sizes if size >= 10000]
     spread = max(cpu_per_row[size] for size in linear_sizes) / min(cpu_per_row[size] for size in linear_sizes)
-    feed_spread = max(feed.values()) / min(feed.values())
+    # Within rounds, as every other ratio here: each larger board against
+    # the smallest of its round.
+    feed_growth = max(feeds.ratio(f"bbs-status@callers-{size}", smallest) for size in sizes)
     musl_heap = heap_calls(calls["do_nothing_musl"])
     glibc_heap = heap_calls(calls["do_nothing_glibc"])
     no_heap = all(heap_calls(calls[program]) <= musl_heap for program in programs) and all(
@@ -290,8 +305,8 @@ def main():
                 f"{floor_ratios[size]:.3f}: {verdict(floor_ratios[size] <= FLOOR_LIMIT)}."
             )
     out(
-        f"- bbs-status costs the same whatever the size of callers.dat (slowest over fastest median within "
-        f"{FEED_SPREAD} ×): {feed_spread:.3f}: {verdict(feed_spread <= FEED_SPREAD)}."
+        f"- bbs-status costs no more on a larger callers.dat (the costliest size at most {FEED_GROWTH} × the "
+        f"{min(sizes):,}-record board's, within rounds): {feed_growth:.3f}: {verdict(feed_growth <= FEED_GROWTH)}."
     )
     out(
         f"- Linear growth (CPU time per row from {min(linear_sizes):,} to {max(linear_sizes):,} records within "

@@ -17,6 +17,9 @@ bool IsAllDigits(const Text& text)
 
 Text StripPipeCodes(const Text& text)
 {
+    // Most texts hold no bar, and so no code.
+    if (text.length == 0 || std::memchr(text.chars, '|', text.length) == nullptr)
+        return text;
     // One pass, keeping what is not part of a code: a code removed in place
     // would have what follows it move up and be looked at next, and that is
     // the character after the code here. A code must lie wholly inside the

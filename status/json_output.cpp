@@ -121,12 +121,6 @@ void JsonOutput::PutCharacter(std::uint32_t character)
     Append(encoded.bytes, encoded.length);
 }
 
-JsonOutput& JsonOutput::Raw(const char* literal)
-{
-    Append(literal, std::strlen(literal));
-    return *this;
-}
-
 JsonOutput& JsonOutput::Number(std::int64_t value)
 {
     char digits[20];

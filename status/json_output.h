@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "text.h"
 
@@ -14,8 +16,20 @@
 // escapes, and never as themselves.
 class JsonOutput {
 public:
-    // Punctuation, keys and header lines, written exactly as they stand.
-    JsonOutput& Raw(const char* literal);
+    // Punctuation, keys and header lines, written exactly as they stand: a
+    // literal's length is known where it is written, a pointer's counted.
+    template <std::size_t N>
+    JsonOutput& Raw(const char (&literal)[N])
+    {
+        Append(literal, N - 1);
+        return *this;
+    }
+    template <typename Pointer, std::enable_if_t<std::is_pointer_v<Pointer>, int> = 0>
+    JsonOutput& Raw(Pointer text)
+    {
+        Append(text, std::strlen(text));
+        return *this;
+    }
     JsonOutput& Number(std::int64_t value);
     // A quoted string of fixed ASCII text.
     JsonOutput& String(const char* ascii);

@@ -3,6 +3,8 @@
 #include "feed_shape.h"
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "sample_board.h"
@@ -33,26 +35,9 @@ int IndexOf(const std::array<const char*, N>& list, const json& text)
     return -1;
 }
 
-// A read that meets the BBS cutting its file gets zeros for the bytes the
-// cut takes away: the system's view of the file at that moment, a record of
-// nothing rather than a part of one.
-bool IsCutAway(const json& record)
+// Every field of caller number i as the sample board made it.
+bool IsSampleCaller(const json& caller)
 {
-    for (const auto& [key, value] : record.items()) {
-        if (!(value == "" || value == 0 || value.is_null()))
-            return false;
-    }
-    return true;
-}
-
-// Every field of caller number i as the sample board made it: a record
-// put together from two others shows as a mismatch.
-bool IsWholeCaller(const json& caller)
-{
-    if (!caller.is_object() || caller.size() != 6 || !caller["callNumber"].is_number_integer())
-        return false;
-    if (IsCutAway(caller))
-        return true;
     const long i = caller["callNumber"].get<long>() - 10000;
     if (i < 0)
         return false;
@@ -64,62 +49,116 @@ bool IsWholeCaller(const json& caller)
 }
 
 // Oneliner i has words i and the handle of name i + 1.
-bool IsWholeOneliner(const json& oneliner)
+bool IsSampleOneliner(const json& oneliner)
 {
-    if (!oneliner.is_object() || oneliner.size() != 2)
-        return false;
-    if (IsCutAway(oneliner))
-        return true;
     const int words = IndexOf(Words, oneliner["words"]);
     const int handle = IndexOf(Names, oneliner["handle"]);
     return words >= 0 && handle >= 0 && (words + 1 - handle) % 2 == 0;
 }
 
+bool IsSampleNode(const json& node)
+{
+    if (!node["inUse"].get<bool>())
+        return true;
+    return IndexOf(Names, node["handle"]) >= 0 && IndexOf(Places, node["location"]) >= 0
+        && node["activity"] == "Reading <mail> & news";
+}
+
+// A record with exactly these keys, each of its type.
+bool HasFields(const json& record, std::initializer_list<std::pair<const char*, json::value_t>> fields)
+{
+    if (!record.is_object() || record.size() != fields.size())
+        return false;
+    for (const auto& [key, type] : fields) {
+        if (!record.contains(key))
+            return false;
+        const json& value = record[key];
+        const bool integer = value.is_number_integer();
+        if (!(value.type() == type || (type == json::value_t::number_integer && integer)))
+            return false;
+    }
+    return true;
+}
+
+bool IsWholeCaller(const json& caller)
+{
+    using Type = json::value_t;
+    if (!caller.is_object() || !caller.contains("loggedOn"))
+        return false;
+    const json& loggedOn = caller["loggedOn"];
+    const Type loggedOnType = loggedOn.is_null() ? Type::null : Type::string;
+    return HasFields(caller, {{"callNumber", Type::number_integer}, {"userName", Type::string},
+                                 {"location", Type::string}, {"baud", Type::string},
+                                 {"node", Type::number_integer}, {"loggedOn", loggedOnType}})
+        && (loggedOn.is_null() || loggedOn.get<std::string>().size() == 19);
+}
+
 bool IsWholeNode(const json& node, int number)
 {
+    using Type = json::value_t;
     if (!node.is_object() || node["node"] != number || !node["inUse"].is_boolean())
         return false;
     if (!node["inUse"].get<bool>())
-        return node.size() == 2;
-    return node.size() == 5 && IndexOf(Names, node["handle"]) >= 0 && IndexOf(Places, node["location"]) >= 0
-        && node["activity"] == "Reading <mail> & news";
+        return HasFields(node, {{"node", Type::number_integer}, {"inUse", Type::boolean}});
+    return HasFields(node, {{"node", Type::number_integer}, {"inUse", Type::boolean}, {"handle", Type::string},
+                               {"location", Type::string}, {"activity", Type::string}});
 }
 
 } // namespace
 
-std::string ExamineFeed(const std::string& response, int listLimit)
+FeedShape ExamineFeed(const std::string& response, int listLimit)
 {
+    using Type = json::value_t;
+    FeedShape shape;
     const std::string header = "Content-Type: application/json; charset=utf-8\r\n"
                                "Access-Control-Allow-Origin: *\r\n"
                                "Cache-Control: public, max-age=2\r\n\r\n";
-    if (response.compare(0, header.size(), header) != 0)
-        return "no feed header: " + response.substr(0, 200);
+    if (response.compare(0, header.size(), header) != 0) {
+        shape.problem = "no feed header: " + response.substr(0, 200);
+        return shape;
+    }
     // parse() refuses text that is not valid UTF-8, and anything after the
     // document.
     const json document = json::parse(response.substr(header.size()), nullptr, false);
-    if (document.is_discarded())
-        return "not one JSON document in UTF-8";
+    if (document.is_discarded()) {
+        shape.problem = "not one JSON document in UTF-8";
+        return shape;
+    }
     if (!document.is_object() || document.size() != 5 || document["board"] != BoardName
         || !document["callers"].is_array() || !document["nodes"].is_array() || !document["oneliners"].is_array()
-        || document["unavailable"] != json::array())
-        return "not the board's document: " + document.dump().substr(0, 300);
+        || document["unavailable"] != json::array()) {
+        shape.problem = "not the board's document: " + document.dump().substr(0, 300);
+        return shape;
+    }
     if (document["callers"].size() > static_cast<std::size_t>(listLimit)
-        || document["oneliners"].size() > static_cast<std::size_t>(listLimit))
-        return "a list longer than ListLimit";
+        || document["oneliners"].size() > static_cast<std::size_t>(listLimit)) {
+        shape.problem = "a list longer than ListLimit";
+        return shape;
+    }
     for (const json& caller : document["callers"]) {
-        if (!IsWholeCaller(caller))
-            return "a caller in part: " + caller.dump();
+        if (!IsWholeCaller(caller)) {
+            shape.problem = "a caller in part: " + caller.dump();
+            return shape;
+        }
+        shape.caughtMidWrite += IsSampleCaller(caller) ? 0 : 1;
     }
     for (const json& oneliner : document["oneliners"]) {
-        if (!IsWholeOneliner(oneliner))
-            return "a oneliner in part: " + oneliner.dump();
+        if (!HasFields(oneliner, {{"handle", Type::string}, {"words", Type::string}})) {
+            shape.problem = "a oneliner in part: " + oneliner.dump();
+            return shape;
+        }
+        shape.caughtMidWrite += IsSampleOneliner(oneliner) ? 0 : 1;
     }
     int number = 1;
     for (const json& node : document["nodes"]) {
-        if (!IsWholeNode(node, number++))
-            return "a node in part or out of order: " + node.dump();
+        if (!IsWholeNode(node, number++)) {
+            shape.problem = "a node in part or out of order: " + node.dump();
+            return shape;
+        }
+        shape.caughtMidWrite += IsSampleNode(node) ? 0 : 1;
     }
-    return "";
+    shape.records = document["callers"].size() + document["oneliners"].size() + document["nodes"].size();
+    return shape;
 }
 
 } // namespace Reliability

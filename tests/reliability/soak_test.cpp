@@ -56,6 +56,7 @@ TEST(Soak, EveryResponseIsWellFormedWhileTheBbsWrites)
     feed.WriteConfig({BoardName, data.Path().string() + "/", std::to_string(nodeCount + 1), std::to_string(listLimit)});
 
     Served served[Programs];
+    long feedRecordsMidWrite = 0;
     LiveBbs bbs(data.Path(), nodeCount);
     const auto start = std::chrono::steady_clock::now();
     bbs.Start();
@@ -68,8 +69,11 @@ TEST(Soak, EveryResponseIsWellFormedWhileTheBbsWrites)
             PageShape shape;
             if (&sandbox == &feed) {
                 // The feed's document is always whole.
-                shape.problem = ExamineFeed(result.standardOutput, listLimit);
+                const FeedShape feedShape = ExamineFeed(result.standardOutput, listLimit);
+                shape.problem = feedShape.problem;
                 shape.complete = shape.problem.empty();
+                shape.rows = feedShape.records;
+                feedRecordsMidWrite += static_cast<long>(feedShape.caughtMidWrite);
             } else {
                 shape = ExaminePage(sandbox.Program(), BoardName, result.standardOutput);
             }
@@ -105,6 +109,8 @@ TEST(Soak, EveryResponseIsWellFormedWhileTheBbsWrites)
               << " concurrent writes (" << writes.appends << " appends, " << writes.rewrites << " rewrites in place, "
               << writes.tornAppends << " torn appends, " << writes.truncations << " truncations, "
               << writes.nodeChanges << " node changes)" << std::endl;
+    std::cout << "soak: bbs-status: " << feedRecordsMidWrite
+              << " records read while the BBS rewrote or cut them (their fields of two writes, or zeros)" << std::endl;
 
     EXPECT_EQ(failures, 0);
     EXPECT_GT(writes.Total(), static_cast<std::uint64_t>(requests)) << "the BBS hardly wrote while the pages ran";
