@@ -141,7 +141,7 @@ void WriteOut(const char* bytes, std::size_t count)
 {
     // The kit's writer completes partial writes and waits out a full
     // non-blocking pipe; a closed one is only an error code.
-    System::WriteStandardOutput(bytes, count, nullptr, 0);
+    System::WriteStandardOutput(bytes, count);
 }
 
 void WriteError(const char* bytes, std::size_t count)

@@ -42,7 +42,7 @@ static void WriteOut(const char* bytes, std::size_t count)
 {
     if (outputFailure != 0)
         return;
-    outputFailure = System::WriteStandardOutput(bytes, count, nullptr, 0);
+    outputFailure = System::WriteStandardOutput(bytes, count);
     if (outputFailure != 0)
         SetIoError(outputFailure);
 }

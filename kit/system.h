@@ -35,7 +35,6 @@ std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t&
 // Reads up to count bytes; count becomes the number read, 0 at the end.
 std::int32_t Read(FileHandle handle, void* buffer, std::size_t& count);
 
-std::int32_t FileSize(FileHandle handle, std::uint64_t& size);
 
 // Makes offset, counted from the file's start, the place of the next read.
 std::int32_t Seek(FileHandle handle, std::uint64_t offset);
@@ -43,10 +42,10 @@ std::int32_t Seek(FileHandle handle, std::uint64_t offset);
 // Releases the handle even when it reports a failure.
 std::int32_t Close(FileHandle handle);
 
-// Writes head and then tail to standard output, all of both: interrupted
-// and partial writes are completed, and a full non-blocking pipe is waited
-// on. A reader that has gone away is a failure, not the end of the process.
-std::int32_t WriteStandardOutput(const char* head, std::size_t headCount, const char* tail, std::size_t tailCount);
+// Writes all of bytes to standard output: interrupted and partial writes
+// are completed, and a full non-blocking pipe is waited on. A reader that
+// has gone away is a failure, not the end of the process.
+std::int32_t WriteStandardOutput(const char* bytes, std::size_t count);
 
 // The executable's full path, cut to 255 characters; empty if unknown.
 Text ExecutablePath();

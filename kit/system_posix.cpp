@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace System {
@@ -76,15 +75,6 @@ std::int32_t Read(FileHandle handle, void* buffer, std::size_t& count)
     return 0;
 }
 
-std::int32_t FileSize(FileHandle handle, std::uint64_t& size)
-{
-    struct stat status;
-    if (::fstat(static_cast<int>(handle), &status) != 0)
-        return errno;
-    size = static_cast<std::uint64_t>(status.st_size);
-    return 0;
-}
-
 std::int32_t Seek(FileHandle handle, std::uint64_t offset)
 {
     if (offset > static_cast<std::uint64_t>(INT64_MAX))
@@ -122,45 +112,22 @@ static bool WaitUntilWritable()
     }
 }
 
-std::int32_t WriteStandardOutput(const char* head, std::size_t headCount, const char* tail, std::size_t tailCount)
+std::int32_t WriteStandardOutput(const char* bytes, std::size_t count)
 {
     IgnoreBrokenPipe();
-    struct iovec pieces[2] = {
-        {const_cast<char*>(head), headCount},
-        {const_cast<char*>(tail), tailCount},
-    };
-    struct iovec* next = pieces;
-    int left = tailCount == 0 ? 1 : 2;
-    while (left > 0) {
-        if (next->iov_len == 0) {
-            ++next;
-            --left;
-            continue;
-        }
-        // A single piece goes out with write, which costs the kernel less.
-        ssize_t written = left == 1 ? ::write(STDOUT_FILENO, next->iov_base, next->iov_len)
-                                    : ::writev(STDOUT_FILENO, next, left);
+    while (count > 0) {
+        ssize_t written = ::write(STDOUT_FILENO, bytes, count);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (WaitUntilWritable())
-                    continue;
-            }
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable())
+                continue;
             return errno;
         }
         if (written == 0)
             return EIO;
-        auto done = static_cast<std::size_t>(written);
-        while (left > 0 && done >= next->iov_len) {
-            done -= next->iov_len;
-            ++next;
-            --left;
-        }
-        if (left > 0) {
-            next->iov_base = static_cast<char*>(next->iov_base) + done;
-            next->iov_len -= done;
-        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
     }
     return 0;
 }

@@ -93,15 +93,6 @@ std::int32_t Read(FileHandle handle, void* buffer, std::size_t& count)
     return 0;
 }
 
-std::int32_t FileSize(FileHandle handle, std::uint64_t& size)
-{
-    LARGE_INTEGER bytes;
-    if (!::GetFileSizeEx(ToSystemHandle(handle), &bytes))
-        return LastError();
-    size = static_cast<std::uint64_t>(bytes.QuadPart);
-    return 0;
-}
-
 std::int32_t Seek(FileHandle handle, std::uint64_t offset)
 {
     LARGE_INTEGER distance;
@@ -134,27 +125,14 @@ static std::int32_t WriteAll(HANDLE output, const char* bytes, std::size_t count
     return 0;
 }
 
-std::int32_t WriteStandardOutput(const char* head, std::size_t headCount, const char* tail, std::size_t tailCount)
+std::int32_t WriteStandardOutput(const char* bytes, std::size_t count)
 {
     HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
     if (output == INVALID_HANDLE_VALUE)
         return LastError();
     if (output == nullptr)
         return ERROR_INVALID_HANDLE;
-
-    // A line and its end in one write, so the web server gets whole lines.
-    char joined[1024];
-    if (headCount + tailCount <= sizeof joined) {
-        if (headCount > 0)
-            std::memcpy(joined, head, headCount);
-        if (tailCount > 0)
-            std::memcpy(joined + headCount, tail, tailCount);
-        return WriteAll(output, joined, headCount + tailCount);
-    }
-    std::int32_t error = WriteAll(output, head, headCount);
-    if (error == 0)
-        error = WriteAll(output, tail, tailCount);
-    return error;
+    return WriteAll(output, bytes, count);
 }
 
 Text ExecutablePath()

@@ -32,14 +32,15 @@ constexpr const char* JsonHeader = "Content-Type: application/json; charset=utf-
 const char* unavailable[2];
 int unavailableCount = 0;
 
+// callers.dat, then oneliner.dat: one at a time.
+RecordFile dataFile;
+
 // Hands the newest ListLimit whole records of the data file to show, in
 // file order, and nothing of a record cut short at the end; only they are
 // read. Reading leaves its failures pending; they are taken at once, so
 // that the output stream keeps writing and a pending error can only come
 // from the output itself. A file that cannot be opened has no records and
 // is named as unavailable.
-RecordFile dataFile;
-
 template <typename Record, typename Show>
 void ForEachNewestRecord(const DataFileLayout& layout, const char* listName, Show show)
 {
