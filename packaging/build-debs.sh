@@ -65,21 +65,26 @@ SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
 umask 022
 mkdir -p dist
 
-# What went into the build's programs, as files of this machine: every
-# archive a member was taken from and every object the linker read, asked
-# of the linker itself by running each program's link again with --trace
-# twice, and every header a compiler depfile names. The project's own
-# objects and libraries (relative paths) are left out.
+# What went into the installed programs, as files of this machine: every
+# archive the linker took a member from and every object it loaded, as the
+# map that each program's link wrote beside it says (cmake/Programs.cmake),
+# and every header a compiler depfile names. The project's own objects and
+# libraries (relative paths) are left out.
 contained_files() { # build directory
-  local link_command dir target
-  find "$1" -path '*/CMakeFiles/*.dir/link.txt' | while read -r link_command; do
-    dir=$(dirname "$(dirname "$(dirname "$link_command")")")
-    target=$(basename "$(dirname "$link_command")" .dir)
-    # Only the installed programs: the staged tree holds their names.
-    [ -n "$(find "$1/stage" -type f -name "$target" -print -quit)" ] || continue
-    (cd "$dir" && sh -c "$(sed "s# -o $target # -o $target.trace -Wl,-t,-t #" "CMakeFiles/$target.dir/link.txt")") \
-      | sed -n 's#^(\(/[^)]*\)).*#\1#p; s#^\(/.*\.o\)$#\1#p'
-    rm -f "$dir/$target.trace"
+  local program name map
+  for program in "$1/stage$cgi_dir"/* "$1"/stage/usr/bin/*; do
+    if [ ! -f "$program" ] || [ -L "$program" ] || [ ! -x "$program" ]; then
+      continue
+    fi
+    name=$(basename "$program")
+    map=$(find "$1" -path "$1/stage" -prune -o -type f -name "$name.map" -print -quit)
+    [ -n "$map" ] || fail "the link of $name wrote no map $name.map in $1; configure $1 anew"
+    # The map's first part names each archive member taken, at the start of
+    # a line: /usr/lib/x86_64-linux-musl/libc.a(fputs.lo).
+    awk 'NR == 1 && /^Archive member included/ { members = 1; next }
+         /^(Discarded input sections|Memory Configuration|Linker script and memory map)/ { members = 0 }
+         members && /^\// { sub(/\(.*/, ""); print }
+         /^LOAD \/.*\.o$/ { print substr($0, 6) }' "$map"
   done
   find "$1" -name '*.o.d' -exec cat {} + | sed 's/[[:space:]\\]\+/\n/g' | sed -n 's#^\(/[^:]*\)$#\1#p'
 }
