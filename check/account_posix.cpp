@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <grp.h>
 #include <unistd.h>
 #include <vector>
@@ -44,11 +44,26 @@ std::optional<std::uint32_t> Number(const std::string& text)
     return static_cast<std::uint32_t>(std::stoul(text));
 }
 
+// The lines of a small system file; none when it cannot be read. Read
+// with the C library's streams: iostreams would add a megabyte of locale
+// support to the program.
+std::vector<std::string> Lines(const char* path)
+{
+    std::FILE* file = std::fopen(path, "re");
+    if (file == nullptr)
+        return {};
+    std::string text;
+    char block[4096];
+    for (std::size_t count = 0; (count = std::fread(block, 1, sizeof block, file)) > 0;)
+        text.append(block, count);
+    std::fclose(file);
+    return Split(text, '\n');
+}
+
 // name:password:uid:gid:...
 std::optional<Account> FindAccount(const std::string& name)
 {
-    std::ifstream passwd("/etc/passwd");
-    for (std::string line; std::getline(passwd, line);) {
+    for (const std::string& line : Lines("/etc/passwd")) {
         const std::vector<std::string> fields = Split(line, ':');
         if (fields.size() < 4 || fields[0] != name)
             continue;
@@ -65,8 +80,7 @@ std::optional<Account> FindAccount(const std::string& name)
 std::vector<gid_t> GroupsOf(const Account& account)
 {
     std::vector<gid_t> groups{account.group};
-    std::ifstream group("/etc/group");
-    for (std::string line; std::getline(group, line);) {
+    for (const std::string& line : Lines("/etc/group")) {
         const std::vector<std::string> fields = Split(line, ':');
         if (fields.size() < 4)
             continue;
