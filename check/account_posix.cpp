@@ -126,7 +126,8 @@ AccountTaken TakeCheckingAccount(const std::optional<std::string>& user)
         return {false, {}, name + ": only root can check as another account; run it as root (sudo) or as that account"};
     }
     if (!account)
-        return {false, {}, name + (user ? ": no such account" : ": no such account; give the web server's account with --user NAME")};
+        return {false, {},
+            name + (user ? ": no such account" : ": no such account; give the web server's account with --user NAME")};
     if (const int error = TakeAccount(*account); error != 0)
         return {false, {}, "cannot take the account " + name + ": " + std::strerror(error)};
     return {true,

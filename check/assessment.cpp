@@ -105,7 +105,8 @@ void AssessConfigText(Assessing& assessing)
     const Text& dataPath = lines.dataPath;
     const std::string dataPathText = Str(dataPath);
     if (!dataPathText.empty() && (dataPathText.front() == ' ' || dataPathText.back() == ' '))
-        assessing.Add(Severity::Notice, configPath, DataPathLine, Fix::RemoveSpaces, Found::DataPathSpaces{dataPathText});
+        assessing.Add(
+            Severity::Notice, configPath, DataPathLine, Fix::RemoveSpaces, Found::DataPathSpaces{dataPathText});
     if (!dataPathText.empty() && dataPathText.back() != System::PathSeparator) {
         const Text composed = FirstDataFile(assessing.program, dataPath);
         Text withSeparator = dataPath;

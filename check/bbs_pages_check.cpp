@@ -106,10 +106,10 @@ int main(int argc, char** argv)
     const CheckSystem::ResolvedDirectory resolved = CheckSystem::ResolveDirectory(given);
     if (resolved.error != 0) {
         const Trouble trouble = CheckSystem::Describe(resolved.error).trouble;
-        return SayUsageError(given
-            + (trouble == Trouble::PathThroughFile ? ": not a directory; give the CGI directory that holds the programs"
-                : trouble == Trouble::Denied       ? ": cannot be reached by this account (permission denied)"
-                                                   : ": no such directory; give the CGI directory that holds the programs"));
+        const char* why = trouble == Trouble::PathThroughFile ? ": not a directory"
+            : trouble == Trouble::Denied ? ": cannot be reached by this account (permission denied)"
+                                         : ": no such directory";
+        return SayUsageError(given + why + "; give the CGI directory that holds the programs");
     }
     // The programs start in their own directory, so a relative DataPath is
     // read from there.

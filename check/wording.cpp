@@ -226,8 +226,8 @@ std::string Worded(const ProgramAssessment& a, const Finding& f)
                     : f.fix == Fix::CheckDataPath
                     ? " Fix: check DataPath (" + LineOf(a, f.configLine) + ") and that the BBS keeps " + x.fileName
                         + " there."
-                    : " Fix: DataPath (" + LineOf(a, f.configLine) + ") must name the directory that holds the BBS's own "
-                        + x.fileName + ".";
+                    : " Fix: DataPath (" + LineOf(a, f.configLine)
+                        + ") must name the directory that holds the BBS's own " + x.fileName + ".";
                 return path + " " + TroubleWords(x.failure)
                     + (x.list == FeedList::None
                             ? ": the page's response will be empty (web servers answer 500 or 502)."
@@ -273,7 +273,8 @@ std::string Worded(const ProgramAssessment& a, const Finding& f)
                 else
                     words += "cannot be read (" + x.failure.systemWords + ")";
                 if (x.nodesShown == 0)
-                    words += feed ? ": the feed lists no node." : ": the page shows its header and no node, with no footer.";
+                    words += feed ? ": the feed lists no node."
+                                  : ": the page shows its header and no node, with no footer.";
                 else if (feed)
                     words += ": the feed lists " + NodeRange(x.nodesShown, x.lastNodeShown) + " only.";
                 else
@@ -296,9 +297,10 @@ std::string Worded(const ProgramAssessment& a, const Finding& f)
                 }
             },
             [&](const Found::NodeListEndsOpen& x) {
-                return NodeLimitWords(x.loop) + ", so the feed lists the nodes up to the first node file that is missing, "
-                    + path + ": " + NodeRange(x.nodesShown, x.lastNodeShown) + ". To say so, write "
-                    + Number(x.nodeLimit) + " as NodeLimit (" + LineOf(a, f.configLine) + ").";
+                return NodeLimitWords(x.loop)
+                    + ", so the feed lists the nodes up to the first node file that is missing, " + path + ": "
+                    + NodeRange(x.nodesShown, x.lastNodeShown) + ". To say so, write " + Number(x.nodeLimit)
+                    + " as NodeLimit (" + LineOf(a, f.configLine) + ").";
             },
             [&](const Found::NodeFilesBeyondRoom& x) {
                 return Counted(x.nodeFiles, "node file", "node files") + " (the first is " + path
@@ -308,8 +310,8 @@ std::string Worded(const ProgramAssessment& a, const Finding& f)
             [&](const Found::ListLimitFallsBack& x) {
                 const std::string range = "a number from 1 to " + Number(static_cast<std::uint64_t>(x.largest));
                 const std::string listed = Number(static_cast<std::uint64_t>(x.listed));
-                return "ListLimit " + Quoted(x.listLimit) + " is not " + range + ", so the feed lists the newest " + listed
-                    + " callers and oneliners. Fix: write " + range + " (" + LineOf(a, f.configLine)
+                return "ListLimit " + Quoted(x.listLimit) + " is not " + range + ", so the feed lists the newest "
+                    + listed + " callers and oneliners. Fix: write " + range + " (" + LineOf(a, f.configLine)
                     + "), or leave the line out for " + listed + ".";
             },
         },
@@ -340,8 +342,9 @@ std::string PageStatusWords(const ProgramAssessment& assessment)
     if (kind == ProgramKind::StatusFeed) {
         return (status.outcome == PageOutcome::Incomplete ? "incomplete: " : "ok: ")
             + FeedList(status.callers, "caller", "callers") + ", "
-            + (status.nodesShown == 0 ? "no node"
-                                      : NodeRange(status.nodesShown, status.lastNodeShown) + (status.nodesCut ? " only" : ""))
+            + (status.nodesShown == 0
+                    ? "no node"
+                    : NodeRange(status.nodesShown, status.lastNodeShown) + (status.nodesCut ? " only" : ""))
             + ", " + FeedList(status.oneliners, "oneliner", "oneliners");
     }
     if (kind == ProgramKind::NodeStatus) {
