@@ -16,6 +16,7 @@
 #include "bbs_records.h"
 #include "check_setup.h"
 #include "expected_page.h"
+#include "io.h"
 #include "report.h"
 
 using namespace CheckFixture;
@@ -608,6 +609,7 @@ TEST(CheckCases, AssessmentAndPageAgree)
             return;
 
         const ProgramAssessment assessment = setup.Assess(row.program);
+        EXPECT_FALSE(IoErrorPending()) << "the assessment left the kit's error pending";
         std::vector<std::pair<FindingKind, Severity>> found;
         for (const Finding& finding : assessment.findings)
             found.emplace_back(finding.Kind(), finding.severity);
