@@ -46,6 +46,8 @@ std::int32_t Close(FileHandle handle);
 // are completed, and a full non-blocking pipe is waited on. A reader that
 // has gone away is a failure, not the end of the process.
 std::int32_t WriteStandardOutput(const char* bytes, std::size_t count);
+// The same to standard error, for a command's messages.
+std::int32_t WriteStandardError(const char* bytes, std::size_t count);
 
 // The executable's full path, cut to 255 characters; empty if unknown.
 Text ExecutablePath();
