@@ -1,14 +1,16 @@
-// sample_board.h - a small BBS for the reliability tests: its records, with
-// text that needs escaping and pipe codes, and a program set up to show it.
+// sample_board.h - the healthy board every test that needs one sets up: its
+// records, with text that needs escaping and pipe codes, a program set up
+// to show them, and the rows each page shows for them.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bbs_records.h"
 #include "program_sandbox.h"
 
-namespace Reliability {
+namespace PageFixture {
 
 inline const std::string BoardName = "Reliable BBS";
 
@@ -24,14 +26,23 @@ std::string OnelinersFile(int count);
 // chat<nodeCount>.dat, in directory.
 void WriteSampleData(const std::filesystem::path& directory, int recordCount, int nodeCount = 4);
 
-// The program's configuration: BoardName, dataPath and, for the node page,
-// nodeCount + 1 as the limit.
-void WriteSampleConfig(const PageFixture::ProgramSandbox& sandbox, const std::string& dataPath, int nodeCount = 4);
+// A program's configuration lines: BoardName, dataPath and, for the node
+// page and the feed, nodeCount + 1 as the limit. For a directory of
+// several programs, each .cfg written from its own lines.
+std::vector<std::string> SampleConfigLines(const BuiltProgram& program, const std::string& dataPath,
+    int nodeCount = 4);
+void WriteSampleConfig(const ProgramSandbox& sandbox, const std::string& dataPath, int nodeCount = 4);
 
 // Both, with the sandbox's own directory holding the data.
-void InstallSampleBoard(const PageFixture::ProgramSandbox& sandbox, int recordCount, int nodeCount = 4);
+void InstallSampleBoard(const ProgramSandbox& sandbox, int recordCount, int nodeCount = 4);
 
 // The data file a program reads first: callers.dat, chat1.dat, oneliner.dat.
-std::string FirstDataFile(const PageFixture::BuiltProgram& program);
+std::string FirstDataFile(const BuiltProgram& program);
 
-} // namespace Reliability
+// The rows one of the three pages shows for the board (whole lines, CR LF
+// included): the first count callers or oneliners, or nodes 1 to count.
+// Their cells are typed out here as a visitor's browser gets them, escaped
+// and cleaned, not made by the pages' code.
+std::string SampleRows(const BuiltProgram& program, int count);
+
+} // namespace PageFixture
