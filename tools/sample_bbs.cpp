@@ -191,6 +191,16 @@ static bool ParseOption(const char* text, double low, double& value)
     return end != text && *end == '\0' && value >= low;
 }
 
+// Reads the description at path, or says what is wrong with it.
+static bool ReadDescription(const char* path, SampleBbs& bbs)
+{
+    std::string error;
+    if (ReadSampleDescription(path, bbs, error))
+        return true;
+    std::fprintf(stderr, "sample_bbs: %s\n", error.c_str());
+    return false;
+}
+
 // describe DESCRIPTION [--node-limit]
 static int Describe(int argc, char** argv)
 {
@@ -200,11 +210,8 @@ static int Describe(int argc, char** argv)
         return 2;
     }
     SampleBbs bbs;
-    std::string error;
-    if (!ReadSampleDescription(argv[2], bbs, error)) {
-        std::fprintf(stderr, "sample_bbs: %s\n", error.c_str());
+    if (!ReadDescription(argv[2], bbs))
         return 1;
-    }
     if (nodeLimitOnly)
         std::printf("%d\n", NodeLimitFor(bbs));
     else
@@ -243,11 +250,8 @@ int main(int argc, char** argv)
     }
 
     SampleBbs bbs;
-    std::string error;
-    if (!ReadSampleDescription(argv[2], bbs, error)) {
-        std::fprintf(stderr, "sample_bbs: %s\n", error.c_str());
+    if (!ReadDescription(argv[2], bbs))
         return 1;
-    }
     std::string directory = argv[3];
     if (command == "write")
         return WriteAll(bbs, directory) ? 0 : 1;
