@@ -109,8 +109,9 @@ static bool WaitUntilWritable(int descriptor)
     }
 }
 
-static std::int32_t WriteAll(int descriptor, const char* bytes, std::size_t count)
+std::int32_t WriteStandardStream(StandardStream stream, const char* bytes, std::size_t count)
 {
+    const int descriptor = stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
     IgnoreBrokenPipe();
     while (count > 0) {
         ssize_t written = ::write(descriptor, bytes, count);
@@ -127,16 +128,6 @@ static std::int32_t WriteAll(int descriptor, const char* bytes, std::size_t coun
         count -= static_cast<std::size_t>(written);
     }
     return 0;
-}
-
-std::int32_t WriteStandardOutput(const char* bytes, std::size_t count)
-{
-    return WriteAll(STDOUT_FILENO, bytes, count);
-}
-
-std::int32_t WriteStandardError(const char* bytes, std::size_t count)
-{
-    return WriteAll(STDERR_FILENO, bytes, count);
 }
 
 Text ExecutablePath()

@@ -121,24 +121,14 @@ static std::int32_t WriteAll(HANDLE output, const char* bytes, std::size_t count
     return 0;
 }
 
-static std::int32_t WriteStandardHandle(DWORD which, const char* bytes, std::size_t count)
+std::int32_t WriteStandardStream(StandardStream stream, const char* bytes, std::size_t count)
 {
-    HANDLE output = ::GetStdHandle(which);
+    HANDLE output = ::GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     if (output == INVALID_HANDLE_VALUE)
         return LastError();
     if (output == nullptr)
         return ERROR_INVALID_HANDLE;
     return WriteAll(output, bytes, count);
-}
-
-std::int32_t WriteStandardOutput(const char* bytes, std::size_t count)
-{
-    return WriteStandardHandle(STD_OUTPUT_HANDLE, bytes, count);
-}
-
-std::int32_t WriteStandardError(const char* bytes, std::size_t count)
-{
-    return WriteStandardHandle(STD_ERROR_HANDLE, bytes, count);
 }
 
 Text ExecutablePath()
