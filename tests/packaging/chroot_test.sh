@@ -90,6 +90,15 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HO
 as_sysop() { # log name, command line
   in_root sh -c "cd $source_dir && { $2; } >/root/$1.log 2>&1 </dev/null" || { sed 's/^/    /' "$root/root/$1.log" | tail -n 40; return 1; }
 }
+# A command of the README's, word for word (apt's -y aside, which answers
+# apt's own question).
+readme_step() { # log name, command line
+  if ! grep -qF -- "$2" README.md && ! grep -qF -- "${2/ -y / }" README.md; then
+    echo "    README.md does not hold this command: $2"
+    return 1
+  fi
+  as_sysop "$@"
+}
 
 source tests/support/expect.sh
 
@@ -104,20 +113,24 @@ fi
 # --- Step 1: build the package ------------------------------------------------
 started=$SECONDS
 expect "bash packaging/build-debs.sh amd64, in a root without compilers" \
-  as_sysop build "bash packaging/build-debs.sh amd64"
+  readme_step build "bash packaging/build-debs.sh amd64"
 echo "     (built in $((SECONDS - started)) s)"
 [ -f "$root$source_dir/$deb" ] || { expect "$deb built" false; exit 1; }
 
-# The sample BBS, readable by the web server through the BBS's group, as
-# the README's "Permissions" shows: www-data in the group, the files the
-# group's, new files keeping the group through the setgid directory.
+# The sample BBS in the BBS's own directory, which only its group may
+# enter, made readable by the web server as the README's "Permissions"
+# shows first: www-data in the BBS's group, the group's right to read, new
+# files keeping the group through setgid directories.
 in_root groupadd --system bbs
-in_root usermod -a -G bbs www-data
 mkdir -p "$root/srv/bbs/data"
+in_root chgrp bbs /srv/bbs
+chmod 2750 "$root/srv/bbs"
 "$native/tools/sample_bbs" write tools/sample-bbs.txt "$root/srv/bbs/data" >/dev/null
-in_root chgrp -R bbs /srv/bbs
-chmod -R u+rwX,g+rX,g-w,o-rwx "$root/srv/bbs"
-find "$root/srv/bbs" -type d -exec chmod g+s {} +
+chmod -R o-rwx "$root/srv/bbs/data"
+for command in "usermod -a -G bbs www-data" "chgrp -R bbs /srv/bbs/data" "chmod -R g+rX /srv/bbs/data" \
+  "find /srv/bbs/data -type d -exec chmod g+s {} +"; do
+  expect "permissions: $command" readme_step permissions "$command"
+done
 nodes=$(grep -c '^node[[:space:]]' tools/sample-bbs.txt)
 
 # What each page must answer: the build tree's program, with the .cfg the
@@ -151,6 +164,11 @@ configs_hold() { # data directory: the four .cfg files hold the answers
   done
 }
 
+# The answers given beforehand, in the README's form.
+expect "README.md gives the answers beforehand with debconf-set-selections" grep -q "^debconf-set-selections <<'EOF'$" README.md
+for question in "board-name string" "data-directory string" "nodes string" "web-servers multiselect"; do
+  expect "README.md preseeds $package/$question" grep -q "^$package $package/$question" README.md
+done
 preseed() { # data directory, web servers
   in_root debconf-set-selections <<EOF
 $package $package/board-name string $board
@@ -230,7 +248,7 @@ lighttpd_enabled() { test -L "$root/etc/lighttpd/conf-enabled/50-$package.conf";
 
 purged() { # what is checked after a purge, by name
   local left answers
-  expect "$1: apt purge $package" as_sysop "purge-$1" "apt purge -y $package"
+  expect "$1: apt purge $package" readme_step "purge-$1" "apt purge -y $package"
   left=$(while read -r path; do [ -e "$root$path" ] || [ -L "$root$path" ] && echo "$path"; done <"$work/new-paths" || true)
   expect "$1: no file of the package left after the purge${left:+: $left}" test -z "$left"
   expect "$1: no .cfg left, /etc/$package removed" test ! -e "$root/etc/$package"
@@ -251,7 +269,7 @@ purged() { # what is checked after a purge, by name
 # The data directory without its trailing /, which the package adds.
 preseed /srv/bbs/data apache2
 expected_pages /srv/bbs/data/
-expect "apache2: apt install ./$deb" as_sysop install-apache2 "apt install -y ./$deb"
+expect "apache2: apt install ./$deb" readme_step install-apache2 "DEBIAN_FRONTEND=noninteractive apt install -y ./$deb"
 expect "apache2: no process left running by the install (no web server started)" test -z "$(chroot_processes)"
 expect "apache2: the four .cfg files hold the answers, / added" configs_hold
 expect "apache2: each .cfg linked beside its program" \
@@ -262,7 +280,7 @@ sed -n "/^$package: bbs-pages-check/,/^$package: every page/s/^/     | /p" "$roo
 expect "apache2: the snippet enabled" apache_enabled
 expect "apache2: CGI enabled (cgid, Debian's event MPM)" test -L "$root/etc/apache2/mods-enabled/cgid.load"
 expect "apache2: lighttpd left untouched" eval '! lighttpd_enabled'
-expect "bbs-pages-check exits 0" in_root sh -c "bbs-pages-check >/root/check.log 2>&1 </dev/null"
+expect "bbs-pages-check exits 0" readme_step check "bbs-pages-check"
 expect "apache2ctl configtest" in_root apache2ctl configtest 2>/dev/null
 place_strays
 if start_apache "$(free_port)"; then
@@ -285,9 +303,9 @@ $package $package/data-directory string /srv/bbs/nowhere
 $package $package/nodes string 300
 $package $package/web-servers multiselect
 EOF
-expect "bad answers: apt install ./$deb" as_sysop install-bad "apt install -y ./$deb"
+expect "bad answers: apt install ./$deb" readme_step install-bad "DEBIAN_FRONTEND=noninteractive apt install -y ./$deb"
 log=$root/root/install-bad.log
-grep "^$package: " "$log" | sed 's/^/     | /'
+{ grep "^$package: " "$log" || true; } | sed 's/^/     | /'
 expect "bad answers: the CR in the name refused, the default kept" \
   grep -q "board-name: refused .*control character.* Kept \"My BBS\"" "$log"
 expect "bad answers: 300 nodes refused, the default kept" grep -q 'nodes: refused "300".* Kept "4"' "$log"
@@ -303,7 +321,7 @@ purged bad-answers
 
 # --- Under lighttpd -----------------------------------------------------------
 preseed /srv/bbs/data/ lighttpd
-expect "lighttpd: apt install ./$deb" as_sysop install-lighttpd "apt install -y ./$deb"
+expect "lighttpd: apt install ./$deb" readme_step install-lighttpd "DEBIAN_FRONTEND=noninteractive apt install -y ./$deb"
 expect "lighttpd: the four .cfg files hold the answers" configs_hold
 expect "lighttpd: the snippet enabled" lighttpd_enabled
 expect "lighttpd: Apache left untouched" eval '! apache_enabled'
@@ -320,16 +338,13 @@ fi
 remove_strays
 
 # --- dpkg-reconfigure: the pages move to another data directory -------------
-mkdir "$root/srv/bbs/moved"
-cp -a "$root/srv/bbs/data/." "$root/srv/bbs/moved/"
-in_root chgrp bbs /srv/bbs/moved
-chmod 2750 "$root/srv/bbs/moved"
+cp -a "$root/srv/bbs/data" "$root/srv/bbs/moved"
 rm -r "$root/srv/bbs/data"
 in_root sh -c "echo '$package $package/data-directory string /srv/bbs/moved/' | debconf-set-selections"
 expected_pages /srv/bbs/moved/
-expect "dpkg-reconfigure $package" as_sysop reconfigure "dpkg-reconfigure $package"
+expect "dpkg-reconfigure $package" readme_step reconfigure "dpkg-reconfigure $package"
 expect "dpkg-reconfigure: the four .cfg files name the new directory" configs_hold
-expect "dpkg-reconfigure: bbs-pages-check exits 0" in_root sh -c "bbs-pages-check >/root/check.log 2>&1 </dev/null"
+expect "dpkg-reconfigure: bbs-pages-check exits 0" readme_step check "bbs-pages-check"
 if wait_for_port "$port" "$root/var/log/lighttpd/error.log"; then
   fetch_pages lighttpd-moved "$port"
 fi
@@ -368,7 +383,7 @@ expect "1.00 installed" as_sysop install-1.00 "apt install -y /root/${package}_1
 printf '%s\n%s\n' "$board" /srv/bbs/moved/ >"$root/etc/$package/tembrix.cfg"
 printf '%s\n%s\n%s\n' "$board" /srv/bbs/moved/ "$((nodes + 1))" >"$root/etc/$package/quandelo.cfg"
 cp "$root/etc/$package/tembrix.cfg" "$root/etc/$package/quandelo.cfg" "$work/"
-expect "upgrade to $version" as_sysop upgrade "apt install -y ./$deb"
+expect "upgrade to $version" readme_step upgrade "apt install -y ./$deb"
 expect "upgrade: the changed tembrix.cfg kept" cmp "$work/tembrix.cfg" "$root/etc/$package/tembrix.cfg"
 expect "upgrade: the changed quandelo.cfg kept" cmp "$work/quandelo.cfg" "$root/etc/$package/quandelo.cfg"
 expected_pages /srv/bbs/moved/
