@@ -178,11 +178,16 @@ $package $package/web-servers multiselect $2
 EOF
 }
 
-# The package's paths, and which of them a clean system already has.
+# The package's paths: after a purge, none may be left that no other
+# package owns (/usr/lib/cgi-bin is the web servers').
 dpkg-deb -c "$root$source_dir/$deb" | awk '{ print substr($6, 2) }' | sed 's#/$##; /^$/d' >"$work/paths"
-while read -r path; do
-  [ -e "$root$path" ] || [ -L "$root$path" ] || echo "$path"
-done <"$work/paths" >"$work/new-paths"
+paths_left() {
+  local path existing=()
+  while read -r path; do
+    if [ -e "$root$path" ] || [ -L "$root$path" ]; then existing+=("$path"); fi
+  done <"$work/paths"
+  { in_root dpkg -S "${existing[@]}" 2>&1 >/dev/null || true; } | sed -n 's/^dpkg-query: no path found matching pattern //p'
+}
 
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
@@ -249,7 +254,7 @@ lighttpd_enabled() { test -L "$root/etc/lighttpd/conf-enabled/50-$package.conf";
 purged() { # what is checked after a purge, by name
   local left answers
   expect "$1: apt purge $package" readme_step "purge-$1" "apt purge -y $package"
-  left=$(while read -r path; do [ -e "$root$path" ] || [ -L "$root$path" ] && echo "$path"; done <"$work/new-paths" || true)
+  left=$(paths_left)
   expect "$1: no file of the package left after the purge${left:+: $left}" test -z "$left"
   expect "$1: no .cfg left, /etc/$package removed" test ! -e "$root/etc/$package"
   expect "$1: no enabled snippet left" eval '! apache_enabled && ! lighttpd_enabled'
@@ -260,12 +265,17 @@ purged() { # what is checked after a purge, by name
     eval "! grep -E '^(Name: $package/|Owners: (.*, )?$package(,|\$))' '$root/var/cache/debconf/config.dat' '$root/var/cache/debconf/templates.dat'"
   expect "$1: ucf keeps no record of the .cfg files" \
     eval "! grep -qs '/etc/$package/' '$root/var/lib/ucf/hashfile' '$root/var/lib/ucf/registry'"
-  expect "$1: apache2ctl configtest after the purge" in_root apache2ctl configtest 2>/dev/null
-  expect "$1: lighttpd -tt after the purge" in_root lighttpd -tt -f /etc/lighttpd/lighttpd.conf
+  if [ -x "$root/usr/sbin/apache2ctl" ]; then
+    expect "$1: apache2ctl configtest after the purge" in_root apache2ctl configtest 2>/dev/null
+  fi
+  if [ -x "$root/usr/sbin/lighttpd" ]; then
+    expect "$1: lighttpd -tt after the purge" in_root lighttpd -tt -f /etc/lighttpd/lighttpd.conf
+  fi
   expect "$1: no process left running" test -z "$(chroot_processes)"
 }
 
 # --- Under Apache -------------------------------------------------------------
+expect "apt install apache2" readme_step apache2 "apt install -y apache2"
 # The data directory without its trailing /, which the package adds.
 preseed /srv/bbs/data apache2
 expected_pages /srv/bbs/data/
@@ -320,6 +330,7 @@ expect "bad answers: no web server touched" eval '! apache_enabled && ! lighttpd
 purged bad-answers
 
 # --- Under lighttpd -----------------------------------------------------------
+expect "apt install lighttpd" readme_step lighttpd "apt install -y lighttpd"
 preseed /srv/bbs/data/ lighttpd
 expect "lighttpd: apt install ./$deb" readme_step install-lighttpd "DEBIAN_FRONTEND=noninteractive apt install -y ./$deb"
 expect "lighttpd: the four .cfg files hold the answers" configs_hold
