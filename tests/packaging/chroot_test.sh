@@ -327,6 +327,19 @@ expect "bad answers: the install says the pages are not whole yet" grep -q "^$pa
 check_fails() { in_root sh -c 'bbs-pages-check >/dev/null 2>&1 </dev/null' && return 1; [ $? -eq 1 ]; }
 expect "bad answers: bbs-pages-check exits 1" check_fails
 expect "bad answers: no web server touched" eval '! apache_enabled && ! lighttpd_enabled'
+# Asked again, at a terminal (debconf's teletype frontend, the answers on
+# its input): the missing directory is said and asked again, and so are
+# nodes that are no number or out of range; the last answers stand.
+printf '%s\n' "$board" /srv/bbs/nowhere /srv/bbs/data abc 0 "$nodes" "" >"$root/root/answers"
+expect "asked again: dpkg-reconfigure at a terminal" \
+  as_sysop reconfigure-asked "DEBIAN_FRONTEND=teletype dpkg-reconfigure $package </root/answers"
+log=$root/root/reconfigure-asked.log
+expect "asked again: the missing directory said" grep -q "^Data directory not readable by the web server: /srv/bbs/nowhere/" "$log"
+expect "asked again: the data directory asked twice" test "$(grep -c "^Data directory of the BBS:" "$log")" -eq 2
+expect "asked again: abc and 0 nodes refused" \
+  eval "grep -q '^Answer refused: abc$' '$log' && grep -q '^Answer refused: 0$' '$log'"
+expect "asked again: the .cfg files hold the last answers" configs_hold
+expect "asked again: bbs-pages-check exits 0" readme_step check "bbs-pages-check"
 purged bad-answers
 
 # --- Under lighttpd -----------------------------------------------------------
