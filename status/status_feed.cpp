@@ -26,8 +26,6 @@ JsonOutput out;
 const Configuration* feed = nullptr;
 PrivacySetting privacy;
 HiddenNames hidden;
-// When the document is made.
-std::int64_t generatedAt = 0;
 
 // Its data is public, as the pages are: other sites may read it from a
 // browser, and a cache in front may keep it for a moment.
@@ -352,11 +350,10 @@ void WriteStatusFeed(const Configuration& config)
     privacy = ParsePrivacy(config.privacy);
     ParseHiddenNames(config.hidden, hidden);
     Clock::LoadZone();
-    generatedAt = Clock::Now();
     out.Raw(JsonHeader).Raw("\r\n");
     out.Raw("{\"board\":").SysopString(config.boardName).Raw(",\n");
     out.Raw("\"generated\":");
-    UtcTime(generatedAt);
+    UtcTime(Clock::Now());
     out.Raw(",\n");
     WriteCallers();
     out.Raw(",\n");

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -150,15 +151,21 @@ std::int64_t UtcSeconds(const json& text)
 // and then taken out.
 json RunFeedAndCheckGenerated(const ProgramSandbox& sandbox, const RunOptions& options)
 {
-    const std::int64_t before = ::time(nullptr);
+    // The precise clock; a program whose C library reads a coarse one for
+    // time() may be a tick, and so a second, behind it.
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const std::int64_t before = now();
     json document = RunFeed(sandbox, JsonHeader, options);
-    const std::int64_t after = ::time(nullptr);
+    const std::int64_t after = now();
     if (!document.is_object() || !document.contains("generated")) {
         ADD_FAILURE() << "no \"generated\": " << document;
         return document;
     }
     const std::int64_t generated = UtcSeconds(document["generated"]);
-    EXPECT_TRUE(generated >= before && generated <= after) << document["generated"];
+    EXPECT_TRUE(generated >= before - 1 && generated <= after) << document["generated"];
     document.erase("generated");
     return document;
 }
