@@ -33,6 +33,14 @@ struct CivilDate {
 };
 CivilDate CivilFromDays(std::int64_t days);
 
+// Seconds since 1970 of a date and time, counted as if in UTC.
+std::int64_t SecondsFromCivil(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
+    std::int64_t minute, std::int64_t second);
+
+// The path as the C library takes it, NUL-terminated; false for a path
+// holding a NUL, which would name another file.
+bool TerminatedPath(const Text& path, char (&name)[256]);
+
 // The offset that the host's zone had at a local date and time, given as
 // seconds since 1970 counted as if the zone were UTC. A local time that a
 // change of offset skips or repeats takes the offset in force before the

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <time.h>
 
-#include <cstring>
-
 #include "clock.h"
 
 namespace Clock {
@@ -26,20 +24,15 @@ std::int32_t UtcOffsetAt(std::int64_t t)
     struct tm local = {};
     if (static_cast<std::int64_t>(instant) != t || ::localtime_r(&instant, &local) == nullptr)
         return 0;
-    const std::int64_t seconds = DaysFromCivil(local.tm_year + 1900LL, static_cast<std::uint32_t>(local.tm_mon + 1),
-                                     static_cast<std::uint32_t>(local.tm_mday)) * 86400
-        + local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec;
-    return static_cast<std::int32_t>(seconds - t);
+    return static_cast<std::int32_t>(SecondsFromCivil(local.tm_year + 1900LL, local.tm_mon + 1LL, local.tm_mday,
+                                         local.tm_hour, local.tm_min, local.tm_sec) - t);
 }
 
 bool ModificationTime(const Text& path, std::int64_t& seconds)
 {
-    // A NUL would cut the path short and ask about another file.
-    if (std::memchr(path.chars, '\0', path.length) != nullptr)
-        return false;
     char name[256];
-    std::memcpy(name, path.chars, path.length);
-    name[path.length] = '\0';
+    if (!TerminatedPath(path, name))
+        return false;
     struct stat status = {};
     if (::stat(name, &status) != 0)
         return false;

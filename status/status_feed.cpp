@@ -201,7 +201,7 @@ void LoggedOn(std::uint32_t packed)
         return;
     }
     const std::int64_t secondOfDay = t.hour * 3600LL + t.minute * 60LL + t.second;
-    const std::int32_t offset = OffsetAtLocalTime(DaysFromCivil(t.year, t.month, t.day) * 86400 + secondOfDay);
+    const std::int32_t offset = OffsetAtLocalTime(SecondsFromCivil(t.year, t.month, t.day, t.hour, t.minute, t.second));
     const std::uint64_t minutes = Magnitude(offset) / 60;
     char text[] = "\"YYYY-MM-DDTHH:MM:SS+hh:mm\"";
     DateAndTime(text + 1, t.year, t.month, t.day, secondOfDay);
