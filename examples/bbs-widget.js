@@ -448,7 +448,7 @@
       const level = Number(host.dataset.bbsHeadingLevel);
       this.headingLevel = Number.isInteger(level) && level >= 1 && level <= 6 ? level : 2;
       const staleHours = Number(host.dataset.bbsStaleHours);
-      this.staleMs = (host.dataset.bbsStaleHours !== undefined && Number.isFinite(staleHours) && staleHours >= 0
+      this.staleMs = (host.dataset.bbsStaleHours && Number.isFinite(staleHours) && staleHours >= 0
         ? staleHours : DEFAULT_STALE_HOURS) * 3600000;
       this.colours = host.hasAttribute("data-bbs-colours");
       // The time the shown state was made: the feed's own when it says.

@@ -83,6 +83,12 @@ struct HiddenNames {
 
 void ParseHiddenNames(const Text& line, HiddenNames& names);
 
+// With hidden names the feed looks back from a file's end over this many
+// times ListLimit records at most for ListLimit that are not hidden, so
+// that its cost stays that of ListLimit records however large the file;
+// a list whose newest records are nearly all hidden shows fewer.
+constexpr std::uint64_t HiddenReadBackFactor = 8;
+
 // True when text (code page 437, its pipe codes removed) equals one of the
 // names, ignoring ASCII case.
 bool IsHiddenName(const HiddenNames& names, const char* text, std::size_t length);

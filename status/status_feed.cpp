@@ -82,14 +82,8 @@ bool IsHidden(const unsigned char (&record)[RecordSize], std::size_t nameOffset)
     return IsHiddenName(hidden, name.chars, name.length);
 }
 
-// How far back from a file's end a list with hidden names looks for
-// ListLimit records to show: so many times ListLimit records at most, so
-// that the cost stays that of ListLimit records however large the file. A
-// list whose newest records are nearly all hidden shows fewer.
-constexpr std::uint64_t ReadBackFactor = 8;
-
 // How many of the newest whole records hold the newest `limit` that are
-// not hidden, looking at ReadBackFactor * limit records at most. Read from
+// not hidden, looking at HiddenReadBackFactor * limit records at most. Read from
 // the end a block at a time into the file's own block, before the records
 // are read in file order; a read that fails or comes up short leaves the
 // rest to that reading, which meets the same failure.
@@ -98,7 +92,7 @@ std::uint64_t NewestWindow(RecordFile& file, std::size_t nameOffset, std::uint64
 {
     static Record record;
     const std::uint64_t whole = file.unread / Record::Size;
-    const std::uint64_t bound = ReadBackFactor * limit;
+    const std::uint64_t bound = HiddenReadBackFactor * limit;
     const std::uint64_t blockRecords = RecordFile::BlockBytes / Record::Size;
     std::uint64_t oldest = whole; // the oldest record looked at
     std::uint64_t shown = 0;

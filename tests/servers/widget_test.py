@@ -372,7 +372,8 @@ def coloured_document(board):
 def check_colours(url, feed, checks):
     """With data-bbs-colours, each run in its own element in the BBS's
     palette, at 4.5:1 or more in both schemes; the pairs that already are
-    keep their palette colour. Without it, plain text."""
+    keep their palette colour. Without it, plain text. The page also sets
+    its own stale hours."""
     feed.set(json_answer(coloured_document("Colours")))
     browser = Browser(url)
     try:
@@ -390,6 +391,9 @@ def check_colours(url, feed, checks):
         drawn = {run[0]: run[1] for row in runs for run in row}
         checks.expect("colours: pairs at 4.5:1 keep the palette's colour", all(drawn.get(t) == c for t, c in kept.items()),
                       {t: drawn.get(t) for t in kept})
+        checks.expect("data-bbs-stale-hours=\"10\": a node in use for 8 h not marked",
+                      isinstance(shown, dict) and shown["nodes"][2] == ["3", "In use", "", "", "for 8 h 0 min"],
+                      shown and shown["nodes"])
         checks.expect("colours: backgrounds from the palette", runs and runs[1][0][2] == "rgb(0, 0, 170)", runs and runs[1][0])
         for scheme in ("light", "dark"):
             browser.color_scheme(scheme)
@@ -574,7 +578,8 @@ def main():
     files = {"/": live_page(REFRESH_SECONDS).encode(), "/hidden.html": live_page(HIDDEN_PAGE_SECONDS).encode(),
              "/quick.html": live_page(1).encode(),
              "/bbs-widget.js": widget, "/two.html": TWO_WIDGETS.encode(),
-             "/colours.html": live_page(REFRESH_SECONDS, colours=True).encode()}
+             "/colours.html": live_page(REFRESH_SECONDS, colours=True).replace(
+                 " data-bbs-colours>", ' data-bbs-colours data-bbs-stale-hours="10">', 1).encode()}
     server = serve(feed, files)
     base = f"http://127.0.0.1:{server.server_port}"
     try:
