@@ -74,11 +74,13 @@ nothing_glibc=$build/bench/do_nothing_glibc
 floor=$build/bench/block_floor
 
 # A page that came out empty would time nothing worth knowing, and the two
-# C libraries must make the same page.
+# C libraries must make the same page; the feed's times (when it was made,
+# when each board's node files were written) aside.
+times() { sed -E 's/"(generated|since)":"[^"]*"/"\1":""/g'; }
 for program in "${programs[@]}"; do
   "$sample/$program" </dev/null >"$results/$program.html"
   [ -s "$results/$program.html" ] || { echo "bench: $program wrote nothing" >&2; exit 1; }
-  "$glibc_board/$program" </dev/null | cmp -s - "$results/$program.html" \
+  "$glibc_board/$program" </dev/null | times | cmp -s - <(times <"$results/$program.html") \
     || { echo "bench: $program linked against glibc writes another page" >&2; exit 1; }
 done
 

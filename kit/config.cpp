@@ -11,7 +11,7 @@ Text NodeLimit;
 const ConfigFile LastCallersConfig = {"tembrix", "tembrix.cfg", 2};
 const ConfigFile NodeStatusConfig = {"quandelo", "quandelo.cfg", 3};
 const ConfigFile OnelinersConfig = {"5morvane", "5morvane.cfg", 2};
-const ConfigFile StatusFeedConfig = {"bbs-status", "bbs-status.cfg", 4};
+const ConfigFile StatusFeedConfig = {"bbs-status", "bbs-status.cfg", 6};
 
 std::int32_t ListedRecords(const Text& listLimit)
 {
@@ -44,8 +44,9 @@ std::int32_t ReadConfigFile(const Text& path, const ConfigFile& config, Configur
     if (std::int32_t error = TakeIoError(); error != 0)
         return error;
 
-    Text* const order[] = {&lines.boardName, &lines.dataPath, &lines.nodeLimit, &lines.listLimit};
-    static_assert(sizeof order / sizeof order[0] == ListLimitLine, "one value for each line");
+    Text* const order[] = {&lines.boardName, &lines.dataPath, &lines.nodeLimit, &lines.listLimit,
+        &lines.privacy, &lines.hidden};
+    static_assert(sizeof order / sizeof order[0] == HiddenLine, "one value for each line");
     for (int line = 0; line < static_cast<int>(CountOf(order)); ++line)
         *order[line] = line < config.lines ? ReadLine(file) : Text();
     CloseFile(file);

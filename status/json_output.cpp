@@ -89,30 +89,14 @@ constexpr std::size_t LongestEncoding = 6;
 
 void JsonOutput::Flush()
 {
-    WriteText(bytes_, size_);
-    size_ = 0;
+    FlushOutput();
     if (IoErrorPending())
         ExitProgram(0);
 }
 
-void JsonOutput::Reserve(std::size_t count)
-{
-    if (sizeof bytes_ - size_ < count)
-        Flush();
-}
-
 void JsonOutput::Append(const char* bytes, std::size_t count)
 {
-    // Anything longer than the buffer goes in pieces.
-    while (count > 0) {
-        if (size_ == sizeof bytes_)
-            Flush();
-        std::size_t taken = count < sizeof bytes_ - size_ ? count : sizeof bytes_ - size_;
-        std::memcpy(bytes_ + size_, bytes, taken);
-        size_ += taken;
-        bytes += taken;
-        count -= taken;
-    }
+    WriteText(bytes, count);
 }
 
 void JsonOutput::PutCharacter(std::uint32_t character)
@@ -140,21 +124,49 @@ JsonOutput& JsonOutput::String(const char* ascii)
     return *this;
 }
 
-JsonOutput& JsonOutput::CodePage437String(const Text& text)
+JsonOutput& JsonOutput::CodePage437String(const char* bytes, std::size_t count)
 {
-    // A text is at most 255 characters: room for all of it at once, then
-    // each byte's encoding copied from the table.
-    Reserve(2 + LongestEncoding * text.length);
-    char* at = bytes_ + size_;
+    // A text is at most 255 characters, initials 383: composed whole, each
+    // byte's encoding copied from the table, then handed on in one piece.
+    char quoted[2 + LongestEncoding * 384];
+    if (count > 384)
+        count = 384;
+    char* at = quoted;
     *at++ = '"';
-    for (int i = 0; i < text.length; ++i) {
-        const Encoded& encoded = CodePage437Json[static_cast<unsigned char>(text.chars[i])];
+    for (std::size_t i = 0; i < count; ++i) {
+        const Encoded& encoded = CodePage437Json[static_cast<unsigned char>(bytes[i])];
         std::memcpy(at, encoded.bytes, LongestEncoding);
         at += encoded.length;
     }
     *at++ = '"';
-    size_ = static_cast<std::size_t>(at - bytes_);
+    Append(quoted, static_cast<std::size_t>(at - quoted));
     return *this;
+}
+
+JsonOutput& JsonOutput::CodePage437String(const Text& text)
+{
+    return CodePage437String(text.chars, text.length);
+}
+
+JsonOutput& JsonOutput::CodePage437Initials(const Text& text)
+{
+    // 128 words at most, three characters each but the last.
+    char initials[384];
+    std::size_t count = 0;
+    bool inWord = false;
+    for (int i = 0; i < text.length; ++i) {
+        const char c = text.chars[i];
+        if (c == ' ') {
+            inWord = false;
+        } else if (!inWord) {
+            inWord = true;
+            if (count > 0)
+                initials[count++] = ' ';
+            initials[count++] = c;
+            initials[count++] = '.';
+        }
+    }
+    return CodePage437String(initials, count);
 }
 
 JsonOutput& JsonOutput::SysopString(const Text& text)

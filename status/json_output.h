@@ -1,5 +1,4 @@
-// json_output.h - a JSON document written to standard output through a
-// fixed buffer.
+// json_output.h - a JSON document written through the output stream.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +8,8 @@
 
 #include "text.h"
 
-// Composes bytes in its buffer and hands them to the output stream when it
-// fills and at Flush, so a whole feed costs a few writes. Every string is
+// Hands its bytes to the output stream, which gathers them into as few
+// writes as the document's size needs. Every string is
 // escaped so that the document can stand inside an HTML script element:
 // quote, backslash, <, > and & and every control character are written as
 // escapes, and never as themselves.
@@ -35,20 +34,20 @@ public:
     JsonOutput& String(const char* ascii);
     // A quoted string of text as the BBS stores it, in code page 437.
     JsonOutput& CodePage437String(const Text& text);
+    JsonOutput& CodePage437String(const char* bytes, std::size_t count);
+    // The same text as initials: each word (a run of characters other than
+    // spaces) as its first character and a full stop, the words joined by
+    // one space. "Jürgen Weiß" gives "J. W.".
+    JsonOutput& CodePage437Initials(const Text& text);
     // Text the sysop typed: UTF-8 when its bytes are valid UTF-8, otherwise
     // code page 437.
     JsonOutput& SysopString(const Text& text);
 
-    // Hands everything composed so far to the output stream. A reader that
+    // Hands everything written so far to standard output. A reader that
     // has gone away ends the program: nothing more could reach it.
     void Flush();
 
 private:
-    // Flushes first when fewer than count bytes are free.
-    void Reserve(std::size_t count);
     void Append(const char* bytes, std::size_t count);
     void PutCharacter(std::uint32_t character);
-
-    std::size_t size_ = 0;
-    char bytes_[16384];
 };

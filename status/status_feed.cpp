@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "caller_record.h"
-#include "code_page_437.h"
+#include "clock.h"
 #include "config.h"
 #include "data_files.h"
 #include "fields.h"
@@ -14,13 +14,18 @@
 #include "json_output.h"
 #include "node_walk.h"
 #include "oneliner_record.h"
+#include "pipe_colours.h"
 #include "record_fields.h"
+#include "system.h"
 
 namespace {
 
 JsonOutput out;
-// The configuration of the document being written.
+// The configuration of the document being written, and what it asks to
+// leave out.
 const Configuration* feed = nullptr;
+PrivacySetting privacy;
+HiddenNames hidden;
 
 // Its data is public, as the pages are: other sites may read it from a
 // browser, and a cache in front may keep it for a moment.
@@ -35,14 +40,95 @@ int unavailableCount = 0;
 // callers.dat, then oneliner.dat: one at a time.
 RecordFile dataFile;
 
-// Hands the newest ListLimit whole records of the data file to show, in
-// file order, and nothing of a record cut short at the end; only they are
-// read. Reading leaves its failures pending; they are taken at once, so
-// that the output stream keeps writing and a pending error can only come
-// from the output itself. A file that cannot be opened has no records and
-// is named as unavailable.
+// Every text from a record loses its pipe colour codes, then is decoded.
+template <std::size_t RecordSize>
+Text CleanText(const unsigned char (&record)[RecordSize], std::size_t offset)
+{
+    return StripPipeCodes(FieldText(record, offset));
+}
+
+template <std::size_t RecordSize>
+void RecordText(const unsigned char (&record)[RecordSize], std::size_t offset)
+{
+    out.CodePage437String(CleanText(record, offset));
+}
+
+// A caller's name or a handle, as the privacy setting shows it.
+template <std::size_t RecordSize>
+void PersonText(const unsigned char (&record)[RecordSize], std::size_t offset)
+{
+    if (privacy.privacy == Privacy::Initials)
+        out.CodePage437Initials(CleanText(record, offset));
+    else
+        RecordText(record, offset);
+}
+
+// A location, under the key given, when the privacy setting shows them.
+template <std::size_t RecordSize, std::size_t N>
+void LocationText(const char (&key)[N], const unsigned char (&record)[RecordSize], std::size_t offset)
+{
+    if (privacy.privacy != Privacy::Full)
+        return;
+    out.Raw(key);
+    RecordText(record, offset);
+}
+
+template <std::size_t RecordSize>
+bool IsHidden(const unsigned char (&record)[RecordSize], std::size_t nameOffset)
+{
+    if (hidden.kept == 0)
+        return false;
+    const Text name = CleanText(record, nameOffset);
+    return IsHiddenName(hidden, name.chars, name.length);
+}
+
+// How many of the newest whole records hold the newest `limit` that are
+// not hidden, looking at HiddenReadBackFactor * limit records at most. Read from
+// the end a block at a time into the file's own block, before the records
+// are read in file order; a read that fails or comes up short leaves the
+// rest to that reading, which meets the same failure.
+template <typename Record>
+std::uint64_t NewestWindow(RecordFile& file, std::size_t nameOffset, std::uint64_t limit)
+{
+    static Record record;
+    const std::uint64_t whole = file.unread / Record::Size;
+    const std::uint64_t bound = HiddenReadBackFactor * limit;
+    const std::uint64_t blockRecords = RecordFile::BlockBytes / Record::Size;
+    std::uint64_t oldest = whole; // the oldest record looked at
+    std::uint64_t shown = 0;
+    bool failed = false;
+    while (oldest > 0 && whole - oldest < bound && shown < limit) {
+        std::uint64_t first = oldest > blockRecords ? oldest - blockRecords : 0;
+        if (oldest - first > bound - (whole - oldest))
+            first = oldest - (bound - (whole - oldest));
+        const auto bytes = static_cast<std::size_t>((oldest - first) * Record::Size);
+        std::size_t count = bytes;
+        if (System::Seek(file.handle, first * Record::Size) != 0 || System::Read(file.handle, file.block, count) != 0
+            || count != bytes) {
+            failed = true;
+            break;
+        }
+        for (std::uint64_t r = oldest; r > first && shown < limit; --r) {
+            std::memcpy(record.bytes, file.block + (r - 1 - first) * Record::Size, Record::Size);
+            oldest = r - 1;
+            if (!IsHidden(record.bytes, nameOffset))
+                ++shown;
+        }
+    }
+    // The records are read from the start when the window takes them all.
+    System::Seek(file.handle, 0);
+    const std::uint64_t window = whole - oldest;
+    return failed && window < limit ? limit : window;
+}
+
+// Hands the newest ListLimit whole records that are not hidden to show, in
+// file order, and nothing of a record cut short at the end; only they, and
+// with hidden names a bounded stretch before them, are read. Reading leaves
+// its failures pending; they are taken at once, so that the output stream
+// keeps writing and a pending error can only come from the output itself.
+// A file that cannot be opened has no records and is named as unavailable.
 template <typename Record, typename Show>
-void ForEachNewestRecord(const DataFileLayout& layout, const char* listName, Show show)
+void ForEachNewestRecord(const DataFileLayout& layout, std::size_t nameOffset, const char* listName, Show show)
 {
     static Record record;
     RecordFile& file = dataFile;
@@ -51,23 +137,21 @@ void ForEachNewestRecord(const DataFileLayout& layout, const char* listName, Sho
         unavailable[unavailableCount++] = listName;
         return;
     }
-    ReadNewestRecords(file, static_cast<std::uint64_t>(ListedRecords(feed->listLimit)));
-    while (!AtEndOfFile(file)) {
+    const auto limit = static_cast<std::uint64_t>(ListedRecords(feed->listLimit));
+    ReadNewestRecords(file, hidden.kept == 0 ? limit : NewestWindow<Record>(file, nameOffset, limit));
+    std::uint64_t shown = 0;
+    while (shown < limit && !AtEndOfFile(file)) {
         ReadRecord(file, record.bytes);
         if (TakeIoError() != 0)
             break;
+        if (IsHidden(record.bytes, nameOffset))
+            continue;
         show(record);
+        ++shown;
     }
     TakeIoError();
     CloseFile(file);
     TakeIoError();
-}
-
-// Every text from a record loses its pipe colour codes, then is decoded.
-template <std::size_t RecordSize>
-void RecordText(const unsigned char (&record)[RecordSize], std::size_t offset)
-{
-    out.CodePage437String(StripPipeCodes(FieldText(record, offset)));
 }
 
 bool IsLeapYear(std::uint32_t year)
@@ -84,7 +168,25 @@ bool IsCalendarDateTime(const DateTimeParts& t)
     return t.day <= days && t.hour < 24 && t.minute < 60 && t.second < 60;
 }
 
-// "YYYY-MM-DDTHH:MM:SS", or null for a date and time the calendar lacks.
+// "YYYY-MM-DDTHH:MM:SS" at text.
+void DateAndTime(char* text, std::uint32_t year, std::uint32_t month, std::uint32_t day, std::int64_t secondOfDay)
+{
+    FixedDigits(text, year, 4);
+    text[4] = '-';
+    FixedDigits(text + 5, month, 2);
+    text[7] = '-';
+    FixedDigits(text + 8, day, 2);
+    text[10] = 'T';
+    FixedDigits(text + 11, static_cast<std::uint32_t>(secondOfDay / 3600), 2);
+    text[13] = ':';
+    FixedDigits(text + 14, static_cast<std::uint32_t>(secondOfDay / 60 % 60), 2);
+    text[16] = ':';
+    FixedDigits(text + 17, static_cast<std::uint32_t>(secondOfDay % 60), 2);
+}
+
+// The BBS's local time with the offset the host's zone had then,
+// "YYYY-MM-DDTHH:MM:SS+01:00", or null for a date and time the calendar
+// lacks.
 void LoggedOn(std::uint32_t packed)
 {
     DateTimeParts t = UnpackDateTime(packed);
@@ -92,13 +194,29 @@ void LoggedOn(std::uint32_t packed)
         out.Raw("null");
         return;
     }
-    char text[] = "\"YYYY-MM-DDTHH:MM:SS\"";
-    FixedDigits(text + 1, t.year, 4);
-    FixedDigits(text + 6, t.month, 2);
-    FixedDigits(text + 9, t.day, 2);
-    FixedDigits(text + 12, t.hour, 2);
-    FixedDigits(text + 15, t.minute, 2);
-    FixedDigits(text + 18, t.second, 2);
+    const std::int64_t secondOfDay = t.hour * 3600LL + t.minute * 60LL + t.second;
+    const std::int32_t offset = OffsetAtLocalTime(SecondsFromCivil(t.year, t.month, t.day, t.hour, t.minute, t.second));
+    const std::uint64_t minutes = Magnitude(offset) / 60;
+    char text[] = "\"YYYY-MM-DDTHH:MM:SS+hh:mm\"";
+    DateAndTime(text + 1, t.year, t.month, t.day, secondOfDay);
+    text[20] = offset < 0 ? '-' : '+';
+    FixedDigits(text + 21, static_cast<std::uint32_t>(minutes / 60), 2);
+    FixedDigits(text + 24, static_cast<std::uint32_t>(minutes % 60), 2);
+    out.Raw(text);
+}
+
+// An instant in UTC, "YYYY-MM-DDTHH:MM:SSZ"; null outside the years 0 to
+// 9999, which the form cannot hold.
+void UtcTime(std::int64_t seconds)
+{
+    const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+    const CivilDate date = CivilFromDays(days);
+    if (date.year < 0 || date.year > 9999) {
+        out.Raw("null");
+        return;
+    }
+    char text[] = "\"YYYY-MM-DDTHH:MM:SSZ\"";
+    DateAndTime(text + 1, static_cast<std::uint32_t>(date.year), date.month, date.day, seconds - days * 86400);
     out.Raw(text);
 }
 
@@ -106,14 +224,14 @@ void WriteCallers()
 {
     out.Raw("\"callers\":[");
     const char* separator = "\n";
-    ForEachNewestRecord<CallerRecord>(CallersFile, "callers", [&separator](const CallerRecord& record) {
+    ForEachNewestRecord<CallerRecord>(CallersFile, CallerRecord::UserNameOffset, "callers",
+        [&separator](const CallerRecord& record) {
         const auto& bytes = record.bytes;
         out.Raw(separator).Raw("{\"callNumber\":");
         out.Number(static_cast<std::int32_t>(FieldUint32(bytes, CallerRecord::CallNumberOffset)));
         out.Raw(",\"userName\":");
-        RecordText(bytes, CallerRecord::UserNameOffset);
-        out.Raw(",\"location\":");
-        RecordText(bytes, CallerRecord::LocationOffset);
+        PersonText(bytes, CallerRecord::UserNameOffset);
+        LocationText(",\"location\":", bytes, CallerRecord::LocationOffset);
         out.Raw(",\"baud\":");
         RecordText(bytes, CallerRecord::BaudOffset);
         out.Raw(",\"node\":").Number(bytes[CallerRecord::NodeOffset]);
@@ -133,17 +251,21 @@ void WriteNodes()
     WalkNodes(feed->dataPath, NodeLoopLimit(feed->nodeLimit), [&separator](std::uint8_t node, const NodeRecord& record) {
         const auto& bytes = record.bytes;
         out.Raw(separator).Raw("{\"node\":").Number(node);
-        if (bytes[NodeRecord::InUseOffset] == 0) {
-            out.Raw(",\"inUse\":false}");
-        } else {
-            out.Raw(",\"inUse\":true,\"handle\":");
-            RecordText(bytes, NodeRecord::HandleOffset);
-            out.Raw(",\"location\":");
-            RecordText(bytes, NodeRecord::LocationOffset);
+        out.Raw(bytes[NodeRecord::InUseOffset] == 0 ? ",\"inUse\":false" : ",\"inUse\":true");
+        out.Raw(",\"since\":");
+        std::int64_t changed = 0;
+        if (Clock::ModificationTime(NodeFilePath(feed->dataPath, node), changed))
+            UtcTime(changed);
+        else
+            out.Raw("null");
+        if (bytes[NodeRecord::InUseOffset] != 0 && !IsHidden(bytes, NodeRecord::HandleOffset)) {
+            out.Raw(",\"handle\":");
+            PersonText(bytes, NodeRecord::HandleOffset);
+            LocationText(",\"location\":", bytes, NodeRecord::LocationOffset);
             out.Raw(",\"activity\":");
             RecordText(bytes, NodeRecord::ActivityOffset);
-            out.Raw("}");
         }
+        out.Raw("}");
         separator = ",\n";
         return true;
     });
@@ -158,15 +280,39 @@ void WriteUnavailable()
     out.Raw("]");
 }
 
+// The words without their codes, and with their colours as runs when a
+// colour code was among them.
+ColouredText coloured;
+
+void WordsAndColours(const Text& stored)
+{
+    SplitColours(stored, coloured);
+    out.CodePage437String(coloured.text);
+    if (!coloured.hasColourCode)
+        return;
+    out.Raw(",\"wordsColours\":[");
+    for (int i = 0; i < coloured.runCount; ++i) {
+        const ColourRun& run = coloured.runs[i];
+        out.Raw(i == 0 ? "{\"text\":" : ",{\"text\":").CodePage437String(coloured.text.chars + run.start, run.length);
+        if (run.foreground >= 0)
+            out.Raw(",\"fg\":").Number(run.foreground);
+        if (run.background >= 0)
+            out.Raw(",\"bg\":").Number(run.background);
+        out.Raw("}");
+    }
+    out.Raw("]");
+}
+
 void WriteOneliners()
 {
     out.Raw("\"oneliners\":[");
     const char* separator = "\n";
-    ForEachNewestRecord<OnelinerRecord>(OnelinersFile, "oneliners", [&separator](const OnelinerRecord& record) {
+    ForEachNewestRecord<OnelinerRecord>(OnelinersFile, OnelinerRecord::HandleOffset, "oneliners",
+        [&separator](const OnelinerRecord& record) {
         out.Raw(separator).Raw("{\"handle\":");
-        RecordText(record.bytes, OnelinerRecord::HandleOffset);
+        PersonText(record.bytes, OnelinerRecord::HandleOffset);
         out.Raw(",\"words\":");
-        RecordText(record.bytes, OnelinerRecord::WordsOffset);
+        WordsAndColours(FieldText(record.bytes, OnelinerRecord::WordsOffset));
         out.Raw("}");
         separator = ",\n";
     });
@@ -195,8 +341,14 @@ void WriteStatusFeed(const Configuration& config)
 {
     feed = &config;
     unavailableCount = 0;
+    privacy = ParsePrivacy(config.privacy);
+    ParseHiddenNames(config.hidden, hidden);
+    Clock::LoadZone();
     out.Raw(JsonHeader).Raw("\r\n");
     out.Raw("{\"board\":").SysopString(config.boardName).Raw(",\n");
+    out.Raw("\"generated\":");
+    UtcTime(Clock::Now());
+    out.Raw(",\n");
     WriteCallers();
     out.Raw(",\n");
     WriteNodes();

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/ensure-packages.sh "the tests" cmake g++ make musl-tools strace libgtest-dev nlohmann-json3-dev clang-tidy python3 lighttpd apache2 nginx fcgiwrap wrk chromium curl clang-14 libclang-rt-14-dev
+bash tools/ensure-packages.sh "the tests" cmake g++ make musl-tools strace libgtest-dev nlohmann-json3-dev clang-tidy python3 lighttpd apache2 nginx fcgiwrap wrk chromium curl clang-14 libclang-rt-14-dev tzdata
 
 build=${BUILD_DIR:-build}
 # The tests are required here: without their libraries configuring stops.

@@ -7,9 +7,11 @@
 # For each program: an ELF executable with no program interpreter, without
 # glibc's start-up (which reads GLIBC_TUNABLES); run on the sample BBS with
 # its configuration beside it, it answers and makes no brk, mmap, mremap or
-# munmap (musl's do-nothing makes none either). bbs-pages-check, the
-# sysop's command, is ordinary C++ linked statically against glibc and
-# libstdc++: a static executable that finds every page whole.
+# munmap (musl's do-nothing makes none either). The one mapping allowed is
+# of a file, read-only, which is no heap: musl maps the time zone's file
+# (/etc/localtime) for the feed's times. bbs-pages-check, the sysop's
+# command, is ordinary C++ linked statically against glibc and libstdc++:
+# a static executable that finds every page whole.
 set -euo pipefail
 sample_bbs=$1 description=$2
 shift 2
@@ -39,7 +41,9 @@ answers() { # program output: a CGI response, or the check's clean summary
   esac
 }
 no_heap_calls() {
-  [ ! -s "$1" ] || { sed 's/^/     /' "$1"; false; }
+  local heap
+  heap=$(grep -vE '^([0-9]+ +)?mmap\(NULL, [0-9]+, PROT_READ, MAP_SHARED, [0-9]+, 0\) = 0x[0-9a-f]+$' "$1" || true)
+  [ -z "$heap" ] || { sed 's/^/     /' <<<"$heap"; false; }
 }
 
 # All in one CGI directory, each with its configuration (BoardName,

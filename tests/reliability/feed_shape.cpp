@@ -66,6 +66,64 @@ bool IsSampleNode(const json& node)
         && node["activity"] == "Reading <mail> & news";
 }
 
+bool IsDigits(const std::string& text, std::size_t at, std::size_t count)
+{
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+// "YYYY-MM-DDTHH:MM:SS", then what follows it.
+bool IsDateAndTime(const std::string& text)
+{
+    return text.size() >= 19 && IsDigits(text, 0, 4) && text[4] == '-' && IsDigits(text, 5, 2) && text[7] == '-'
+        && IsDigits(text, 8, 2) && text[10] == 'T' && IsDigits(text, 11, 2) && text[13] == ':'
+        && IsDigits(text, 14, 2) && text[16] == ':' && IsDigits(text, 17, 2);
+}
+
+// "2024-03-16T10:40:00+01:00"
+bool IsLocalTimeWithOffset(const std::string& text)
+{
+    return text.size() == 25 && IsDateAndTime(text) && (text[19] == '+' || text[19] == '-') && IsDigits(text, 20, 2)
+        && text[22] == ':' && IsDigits(text, 23, 2);
+}
+
+// "2024-03-16T10:40:00Z"
+bool IsUtcTime(const json& value)
+{
+    if (!value.is_string())
+        return false;
+    const std::string text = value.get<std::string>();
+    return text.size() == 20 && IsDateAndTime(text) && text[19] == 'Z';
+}
+
+// Runs of text, each with a foreground of 0 to 15 and a background of 0 to
+// 7 where set, whose texts joined are the words.
+bool IsColourRuns(const json& runs, const json& words)
+{
+    if (!runs.is_array() || !words.is_string())
+        return false;
+    std::string joined;
+    for (const json& run : runs) {
+        if (!run.is_object() || !run.contains("text") || !run["text"].is_string() || run["text"] == "")
+            return false;
+        std::size_t keys = 1;
+        for (const auto& [key, most] : {std::pair<const char*, int>{"fg", 15}, {"bg", 7}}) {
+            if (!run.contains(key))
+                continue;
+            ++keys;
+            if (!run[key].is_number_integer() || run[key].get<int>() < 0 || run[key].get<int>() > most)
+                return false;
+        }
+        if (run.size() != keys)
+            return false;
+        joined += run["text"].get<std::string>();
+    }
+    return joined == words.get<std::string>();
+}
+
 // A record with exactly these keys, each of its type.
 bool HasFields(const json& record, std::initializer_list<std::pair<const char*, json::value_t>> fields)
 {
@@ -92,25 +150,34 @@ bool IsWholeCaller(const json& caller)
     return HasFields(caller, {{"callNumber", Type::number_integer}, {"userName", Type::string},
                                  {"location", Type::string}, {"baud", Type::string},
                                  {"node", Type::number_integer}, {"loggedOn", loggedOnType}})
-        && (loggedOn.is_null() || loggedOn.get<std::string>().size() == 19);
+        && (loggedOn.is_null() || IsLocalTimeWithOffset(loggedOn.get<std::string>()));
 }
 
 bool IsWholeNode(const json& node, int number)
 {
     using Type = json::value_t;
-    if (!node.is_object() || node["node"] != number || !node["inUse"].is_boolean())
+    if (!node.is_object() || node["node"] != number || !node["inUse"].is_boolean() || !IsUtcTime(node["since"]))
         return false;
     if (!node["inUse"].get<bool>())
-        return HasFields(node, {{"node", Type::number_integer}, {"inUse", Type::boolean}});
-    return HasFields(node, {{"node", Type::number_integer}, {"inUse", Type::boolean}, {"handle", Type::string},
-                               {"location", Type::string}, {"activity", Type::string}});
+        return HasFields(node, {{"node", Type::number_integer}, {"inUse", Type::boolean}, {"since", Type::string}});
+    return HasFields(node, {{"node", Type::number_integer}, {"inUse", Type::boolean}, {"since", Type::string},
+                               {"handle", Type::string}, {"location", Type::string}, {"activity", Type::string}});
+}
+
+bool IsWholeOneliner(const json& oneliner)
+{
+    using Type = json::value_t;
+    if (oneliner.is_object() && oneliner.contains("wordsColours")) {
+        return HasFields(oneliner, {{"handle", Type::string}, {"words", Type::string}, {"wordsColours", Type::array}})
+            && IsColourRuns(oneliner["wordsColours"], oneliner["words"]);
+    }
+    return HasFields(oneliner, {{"handle", Type::string}, {"words", Type::string}});
 }
 
 } // namespace
 
 FeedShape ExamineFeed(const std::string& response, int listLimit)
 {
-    using Type = json::value_t;
     FeedShape shape;
     const std::string header = "Content-Type: application/json; charset=utf-8\r\n"
                                "Access-Control-Allow-Origin: *\r\n"
@@ -126,7 +193,8 @@ FeedShape ExamineFeed(const std::string& response, int listLimit)
         shape.problem = "not one JSON document in UTF-8";
         return shape;
     }
-    if (!document.is_object() || document.size() != 5 || document["board"] != BoardName
+    if (!document.is_object() || document.size() != 6 || document["board"] != BoardName
+        || !IsUtcTime(document["generated"])
         || !document["callers"].is_array() || !document["nodes"].is_array() || !document["oneliners"].is_array()
         || document["unavailable"] != json::array()) {
         shape.problem = "not the board's document: " + document.dump().substr(0, 300);
@@ -145,7 +213,7 @@ FeedShape ExamineFeed(const std::string& response, int listLimit)
         shape.caughtMidWrite += IsSampleCaller(caller) ? 0 : 1;
     }
     for (const json& oneliner : document["oneliners"]) {
-        if (!HasFields(oneliner, {{"handle", Type::string}, {"words", Type::string}})) {
+        if (!IsWholeOneliner(oneliner)) {
             shape.problem = "a oneliner in part: " + oneliner.dump();
             return shape;
         }

@@ -12,8 +12,8 @@ import time
 
 from caching import NEW_CALLER, NEW_CALLER_NAME, cgi_header, get, lifetime
 from http_test import HOSTILE_REQUESTS, check_hostile_requests
-from serving import (FEED, PROGRAMS, URL_PATH, Site, arguments, log_caller_on, page_body, require, start_apache_cache,
-                     start_nginx_cache)
+from serving import (FEED, PROGRAMS, URL_PATH, Site, arguments, log_caller_on, page_body, require, same_answer,
+                     start_apache_cache, start_nginx_cache)
 
 SERVERS = {
     "nginx-cache": (("nginx", "fcgiwrap"), start_nginx_cache),
@@ -69,7 +69,7 @@ def check_answers_from_cache(site, server, checks):
             lost = {name: value for name, value in cgi_header(own).items() if answer.headers.get(name) != value}
             checks.expect(f"{program}, {case}, within the lifetime: from the cache, the program's own bytes"
                           " and header fields", answer.status == 200 and answer.cache == HIT
-                          and answer.body == page_body(own) and not lost,
+                          and same_answer(answer.body, page_body(own)) and not lost,
                           (answer.status, answer.cache, len(answer.body), f"fields not passed on: {lost}"))
 
 

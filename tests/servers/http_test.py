@@ -10,7 +10,7 @@ import json
 import os
 import sys
 
-from serving import BOARD_NAME, FEED, PROGRAMS, SERVERS, Site, as_root, arguments, fetch, page_body, require
+from serving import BOARD_NAME, FEED, PROGRAMS, SERVERS, Site, as_root, arguments, fetch, page_body, require, same_answer
 
 MISSING_CONFIG_MESSAGES = {
     "tembrix": b"Oh Crap!! VORPA.CFG not found!!!\r\n",
@@ -172,7 +172,7 @@ def check_hostile_requests(site, server, checks):
             program = request.partition("?")[0]
             response = fetch(server.port, request)
             checks.expect(f"{request}: the program's own answer", response.status == 200
-                          and response.body == page_body(site.run_direct(program)), response)
+                          and same_answer(response.body, page_body(site.run_direct(program))), response)
 
 
 def log_text(site, name):

@@ -12,6 +12,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import sys
 import tempfile
 import threading
@@ -30,16 +31,28 @@ NEW_CALLER = ("caller   2001; <script>alert(2)</script>; |11Zürich|08, |15CH; 3
               "node     1; waiting\n")
 
 
+# How long a node has been in use: its chat<N>.dat was written as the test
+# began, a minute or so at most before it is looked at.
+IN_USE_FOR = re.compile(r"for [01] min")
+
+
 def expected_tables(description):
     """The tables' cells from the sample BBS's description: text as written
-    there, in UTF-8, dates as "YYYY-MM-DD HH:MM:00"; the newest caller and
-    oneliner (the description's last) first."""
+    there, in UTF-8, dates as "YYYY-MM-DD HH:MM:00" in the visitor's zone,
+    which is the BBS's here; the newest caller and oneliner (the
+    description's last) first."""
     callers = [[str(c["callNumber"]), c["name"], strip_pipe_codes(c["location"]), c["baud"], str(c["node"]),
-                c["date"] + ":00"] for c in description["callers"]]
-    nodes = [[str(n["number"]), n["handle"], strip_pipe_codes(n["location"]), n["activity"]] if n["busy"]
+                c["date"] + ":00 (your time)"] for c in description["callers"]]
+    nodes = [[str(n["number"]), n["handle"], strip_pipe_codes(n["location"]), n["activity"], IN_USE_FOR.pattern] if n["busy"]
              else [str(n["number"]), "Waiting for call"] for n in description["nodes"]]
     oneliners = [[o["handle"], strip_pipe_codes(o["words"])] for o in description["oneliners"]]
     return callers[::-1], nodes, oneliners[::-1]
+
+
+def nodes_shown(nodes):
+    """The nodes' rows, a node's time in use as its pattern when it fits it."""
+    return nodes and [row[:4] + [IN_USE_FOR.pattern] if len(row) == 5 and IN_USE_FOR.fullmatch(row[4]) else row
+                      for row in nodes]
 
 
 def install_page(directory, name, text):
@@ -156,7 +169,8 @@ def main():
                 shown = browser.evaluate(view())
             checks.expect("board name", shown["board"] == BOARD_NAME, shown["board"])
             checks.expect("callers table, newest first", shown["callers"] == callers, shown["callers"])
-            checks.expect("nodes table, waiting nodes labelled", shown["nodes"] == nodes, shown["nodes"])
+            checks.expect("nodes table, waiting nodes labelled, nodes in use for a minute at most",
+                          nodes_shown(shown["nodes"]) == nodes, shown["nodes"])
             checks.expect("oneliners table, newest first", shown["oneliners"] == oneliners, shown["oneliners"])
             text = json.dumps(shown, ensure_ascii=False)
             checks.expect("code page 437 decoded", all(t in text for t in ("Jürgen Weiß", "Köln", "╔════════╡")),
@@ -175,7 +189,7 @@ def main():
             # The BBS changes; the page, left alone, shows it within two refreshes.
             browser.evaluate("window.testMarker = 'still the same page'")
             log_caller_on(site, options.sample_bbs, NEW_CALLER, node=1)
-            new_row = ["2001", "<script>alert(2)</script>", "Zürich, CH", "33600", "2", "2024-03-17 08:15:00"]
+            new_row = ["2001", "<script>alert(2)</script>", "Zürich, CH", "33600", "2", "2024-03-17 08:15:00 (your time)"]
             started = time.monotonic()
             shown = browser.wait_until(view_when("v.callers.some((r) => r[0] === '2001')"), 2 * REFRESH_SECONDS + 1)
             waited = time.monotonic() - started
@@ -215,9 +229,9 @@ def main():
                                            2 * REFRESH_SECONDS + 1)
             finally:
                 os.rename(data + ".aside", data)
-            checks.expect("a list the feed cannot read: not available, bbs-pages-check named",
+            checks.expect("a list the feed cannot read: not available, the sysop's hint kept off the view",
                           isinstance(shown, dict) and "not available" in shown["callers"][0][0]
-                          and "bbs-pages-check" in shown["callers"][0][0] and not shown["stale"],
+                          and "bbs-pages-check" not in shown["callers"][0][0] and not shown["stale"],
                           shown and shown["callers"])
             browser.close()
             browser = None

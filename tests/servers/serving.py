@@ -190,6 +190,16 @@ class Site:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+# The feed says when it was made: two of its answers a second apart differ
+# there and nowhere else.
+FEED_GENERATED = re.compile(rb'^"generated":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ",$', re.M)
+
+
+def same_answer(body, other):
+    """Two bodies alike but for when the feed made them."""
+    return FEED_GENERATED.sub(b"", body) == FEED_GENERATED.sub(b"", other)
+
+
 def page_body(response):
     """What follows the CGI header of a program's response."""
     header, separator, body = response.partition(b"\r\n\r\n")

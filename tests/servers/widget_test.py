@@ -8,7 +8,11 @@ next good answer must clear it; a feed that keeps failing is asked less
 often; hostile text must stay text; two widgets on
 one page must each go their own way; a hidden page must stop fetching; a
 page opened as a file must say it needs the web server; no favicon is
-asked for."""
+asked for. The newer feed's keys: logged-on times with an offset shown in
+the visitor's zone and without one as the BBS's clock, "updated" from
+"generated", how long a node is in use and when it may be stale, records
+that the privacy settings leave keys out of, and the BBS's colours, each
+at 4.5:1 or more in both colour schemes; an older feed still shown."""
 
 import http.server
 import json
@@ -19,6 +23,8 @@ import sys
 import tempfile
 import threading
 import time
+from datetime import datetime
+from zoneinfo import ZoneInfo
 
 from chromium import CHROMIUM, Browser
 from serving import REPOSITORY, require
@@ -56,8 +62,9 @@ def document(board, caller_names=("Marcus Delacroix", "Nia Okafor"), words=("Fir
 def expected_view(doc):
     """The rows a visitor should see for a good document: newest first."""
     callers = [[str(c["callNumber"]), c["userName"], c["location"], c["baud"], str(c["node"]),
-                c["loggedOn"].replace("T", " ") if c["loggedOn"] else "unknown"] for c in reversed(doc["callers"])]
-    nodes = [[str(n["node"]), n["handle"], n["location"], n["activity"]] if n["inUse"]
+                c["loggedOn"].replace("T", " ") + " (BBS clock)" if c["loggedOn"] else "unknown"]
+               for c in reversed(doc["callers"])]
+    nodes = [[str(n["node"]), n["handle"], n["location"], n["activity"], ""] if n["inUse"]
              else [str(n["node"]), "Waiting for call"] for n in doc["nodes"]]
     oneliners = [[o["handle"], o["words"]] for o in reversed(doc["oneliners"])]
     return {"board": doc["board"], "callers": callers, "nodes": nodes, "oneliners": oneliners}
@@ -90,8 +97,12 @@ FAILURES = [
     ("a missing list", json_answer(changed(BAD, lambda d: d.pop("nodes"))), '"nodes" is not a list'),
     ("a missing field", json_answer(changed(BAD, lambda d: d["callers"][0].pop("userName"))),
      "callers[0].userName is not a string"),
-    ("a busy node without its handle", json_answer(changed(BAD, lambda d: d["nodes"][0].pop("handle"))),
-     "nodes[0].handle is not a string"),
+    ("a busy node with its handle but no activity", json_answer(changed(BAD, lambda d: d["nodes"][0].pop("activity"))),
+     "nodes[0].activity is not a string"),
+    ("a colour out of range", json_answer(changed(BAD, lambda d: d["oneliners"][0].update(
+        wordsColours=[{"text": "First!", "fg": 16}]))), "oneliners[0].wordsColours is not a list of coloured runs"),
+    ("generated not in UTC", json_answer(changed(BAD, lambda d: d.update(generated="2024-03-16T12:00:00+01:00"))),
+     '"generated" is not a time in UTC'),
     ("a number as a string", json_answer(changed(BAD, lambda d: d["callers"][0].update(callNumber="1041"))),
      "callers[0].callNumber is not a whole number"),
     ("an object as a string", json_answer(changed(BAD, lambda d: d["oneliners"][0].update(words={"a": 1}))),
@@ -189,8 +200,10 @@ def example(name):
         return file.read()
 
 
-def live_page(seconds):
-    return example("live.html").replace('data-bbs-refresh-seconds="10"', f'data-bbs-refresh-seconds="{seconds}"', 1)
+def live_page(seconds, colours=False):
+    """live.html with another interval, with or without the BBS's colours."""
+    page = example("live.html").replace('data-bbs-refresh-seconds="10"', f'data-bbs-refresh-seconds="{seconds}"', 1)
+    return page if colours else page.replace(" data-bbs-colours>", ">", 1)
 
 
 TWO_WIDGETS = f"""<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>Two</title>
@@ -249,10 +262,13 @@ def check_documents(browser, feed, checks):
     feed.set(json_answer(missing))
     shown = wait_good(browser, "Missing Files", 3 * REFRESH_SECONDS)
     notes = shown and [shown["callers"], shown["oneliners"]]
-    checks.expect("unavailable lists: not available, bbs-pages-check named, never 'No ... yet'",
+    checks.expect("unavailable lists: not available, never 'No ... yet', the sysop's hint kept off the view",
                   isinstance(shown, dict) and all(len(rows) == 1 and "not available" in rows[0][0]
-                                                  and "bbs-pages-check" in rows[0][0] for rows in notes)
+                                                  and "bbs-pages-check" not in rows[0][0] for rows in notes)
                   and shown["nodes"] == expected_view(missing)["nodes"], notes)
+    hints = browser.evaluate("Array.from(document.querySelectorAll('tr[data-bbs-sysop]'), (tr) => tr.dataset.bbsSysop)")
+    checks.expect("unavailable lists: the sysop's hint in the rows' data", len(hints) == 2
+                  and all("bbs-pages-check" in hint for hint in hints), hints)
     for scheme in ("light", "dark"):
         browser.color_scheme(scheme)
         measured = browser.evaluate(CONTRAST)
@@ -272,6 +288,130 @@ def check_documents(browser, feed, checks):
     shown = wait_good(browser, "Odd Dates", 3 * REFRESH_SECONDS)
     checks.expect("a caller whose date is no real one: unknown", tables_of(shown) == expected_view(never),
                   shown and shown["callers"])
+
+
+GENERATED = "2024-03-16T12:00:00Z"
+
+
+def newer_document(board):
+    """A document as the newer feed writes it, under "no-locations" with a
+    hidden sysop: generated, offsets, since, nodes in use for 12 min, 2 h
+    5 min and 8 h, one by the hidden name, and colours."""
+    return {
+        "board": board, "generated": GENERATED,
+        "callers": [{"callNumber": 7, "userName": "Ann", "baud": "2400", "node": 1,
+                     "loggedOn": "2024-03-16T10:40:00+01:00"},
+                    {"callNumber": 8, "userName": "Bo", "baud": "2400", "node": 2,
+                     "loggedOn": "2024-10-27T02:30:00-03:30"},
+                    {"callNumber": 9, "userName": "Cy", "baud": "2400", "node": 3, "loggedOn": "2024-03-16T10:40:00"}],
+        "nodes": [{"node": 1, "inUse": True, "since": "2024-03-16T11:48:00Z", "handle": "Ann", "activity": "Chat"},
+                  {"node": 2, "inUse": True, "since": "2024-03-16T09:55:00Z", "handle": "Bo", "activity": "Doors"},
+                  {"node": 3, "inUse": True, "since": "2024-03-16T04:00:00Z"},
+                  {"node": 4, "inUse": False, "since": "2024-03-15T04:00:00Z"}],
+        "oneliners": [{"handle": "Ann", "words": "plain words"}],
+        "unavailable": [],
+    }
+
+
+def visitor_time(text, zone):
+    """A feed's time with offset in the visitor's zone, by Python's own tables."""
+    return datetime.fromisoformat(text).astimezone(ZoneInfo(zone)).strftime("%Y-%m-%d %H:%M:%S") + " (your time)"
+
+
+def check_newer_feed(browser, feed, checks):
+    """The newer keys, in two visitor zones."""
+    feed.set(json_answer(newer_document("Newer Feed")))
+    shown = None
+    for zone in ("America/New_York", "Asia/Tokyo"):
+        # An override is cleared before another is taken.
+        browser.send("Emulation.setTimezoneOverride", {"timezoneId": ""})
+        browser.send("Emulation.setTimezoneOverride", {"timezoneId": zone})
+        browser.evaluate("location.reload()")
+        shown = wait_good(browser, "Newer Feed", 3 * REFRESH_SECONDS)
+        expected_callers = [["9", "Cy", "", "2400", "3", "2024-03-16 10:40:00 (BBS clock)"],
+                            ["8", "Bo", "", "2400", "2", visitor_time("2024-10-27T02:30:00-03:30", zone)],
+                            ["7", "Ann", "", "2400", "1", visitor_time("2024-03-16T10:40:00+01:00", zone)]]
+        checks.expect(f"{zone}: times with an offset in the visitor's zone, without one as the BBS's clock; "
+                      "no location, no location's cell text",
+                      isinstance(shown, dict) and shown["callers"] == expected_callers, shown and shown["callers"])
+        made = browser.evaluate(f"new Date({js_string(GENERATED)}).toLocaleTimeString([], "
+                                "{hour: '2-digit', minute: '2-digit', second: '2-digit'})")
+        checks.expect(f"{zone}: updated at the feed's generated time, in the visitor's zone",
+                      isinstance(shown, dict) and shown["updated"].startswith("Updated " + made), [made, shown and shown["updated"]])
+    checks.expect("nodes: for 12 min, for 2 h 5 min, 8 h marked possibly stale, in use by a hidden name",
+                  isinstance(shown, dict) and shown["nodes"] == [
+                      ["1", "Ann", "", "Chat", "for 12 min"], ["2", "Bo", "", "Doors", "for 2 h 5 min"],
+                      ["3", "In use", "", "", "for 8 h 0 min (possibly stale: unchanged for 8 h)"],
+                      ["4", "Waiting for call"]], shown and shown["nodes"])
+    labels = browser.evaluate("Array.from(document.querySelectorAll('table[data-bbs-list=callers] tbody td'),"
+                              " (td) => td.dataset.label || '')")
+    checks.expect("a location left out has no label for the narrow layout", "Location" not in labels, labels)
+    browser.send("Emulation.setTimezoneOverride", {"timezoneId": ""})
+
+
+# Every run of each oneliner's coloured words: its text and colours as drawn.
+COLOUR_RUNS = """Array.from(document.querySelectorAll('table[data-bbs-list=oneliners] tbody tr'), (tr) =>
+  Array.from(tr.cells[1].querySelectorAll('.bbs-colours > span'), (span) => [span.textContent,
+    getComputedStyle(span).color, getComputedStyle(span).backgroundColor]))"""
+
+# All sixteen foregrounds on the black panel, then on blue, and dark pairs.
+COLOURED_WORDS = [
+    [{"text": f"c{fg} ", "fg": fg} for fg in range(16)],
+    [{"text": f"b{fg} ", "fg": fg, "bg": 1} for fg in range(16)],
+    [{"text": "default "}, {"text": "grey on grey", "fg": 8, "bg": 7}, {"text": " black", "fg": 0, "bg": 0}],
+]
+
+
+def coloured_document(board):
+    doc = newer_document(board)
+    doc["oneliners"] = [{"handle": f"H{i}", "words": "".join(r["text"] for r in runs), "wordsColours": runs}
+                        for i, runs in enumerate(COLOURED_WORDS)]
+    return doc
+
+
+def check_colours(url, feed, checks):
+    """With data-bbs-colours, each run in its own element in the BBS's
+    palette, at 4.5:1 or more in both schemes; the pairs that already are
+    keep their palette colour. Without it, plain text. The page also sets
+    its own stale hours."""
+    feed.set(json_answer(coloured_document("Colours")))
+    browser = Browser(url)
+    try:
+        browser.attach(url)
+        shown = browser.wait_until(view_when("v.board === 'Colours'"), 10)
+        runs = browser.evaluate(COLOUR_RUNS)[::-1]  # newest first on the page
+        checks.expect("colours: one element per run, its text the run's",
+                      [[run[0] for run in row] for row in runs] == [[r["text"] for r in rs] for rs in COLOURED_WORDS],
+                      runs)
+        checks.expect("colours: the words whole in their cell",
+                      isinstance(shown, dict) and [row[1] for row in shown["oneliners"]]
+                      == ["".join(r["text"] for r in rs) for rs in reversed(COLOURED_WORDS)], shown and shown["oneliners"])
+        kept = {"c14 ": "rgb(255, 255, 85)", "c15 ": "rgb(255, 255, 255)", "b15 ": "rgb(255, 255, 255)",
+                "c7 ": "rgb(170, 170, 170)", "default ": "rgb(170, 170, 170)"}
+        drawn = {run[0]: run[1] for row in runs for run in row}
+        checks.expect("colours: pairs at 4.5:1 keep the palette's colour", all(drawn.get(t) == c for t, c in kept.items()),
+                      {t: drawn.get(t) for t in kept})
+        checks.expect("data-bbs-stale-hours=\"10\": a node in use for 8 h not marked",
+                      isinstance(shown, dict) and shown["nodes"][2] == ["3", "In use", "", "", "for 8 h 0 min"],
+                      shown and shown["nodes"])
+        checks.expect("colours: backgrounds from the palette", runs and runs[1][0][2] == "rgb(0, 0, 170)", runs and runs[1][0])
+        for scheme in ("light", "dark"):
+            browser.color_scheme(scheme)
+            measured = browser.evaluate(CONTRAST)
+            checks.expect(f"colours, {scheme}: all {len(measured)} texts at 4.5:1 or more", low_contrast(measured) == [],
+                          low_contrast(measured))
+        browser.send("Emulation.setEmulatedMedia", {"features": []})
+    finally:
+        browser.close()
+    plain = Browser(url.replace("/colours.html", "/"))
+    try:
+        plain.attach(url.replace("/colours.html", "/"))
+        plain.wait_until(view_when("v.board === 'Colours'"), 10)
+        spans = plain.evaluate("document.querySelectorAll('.bbs-colours').length")
+        checks.expect("without data-bbs-colours: plain text", spans == 0, spans)
+    finally:
+        plain.close()
+        feed.set(json_answer(document("Good Board")))
 
 
 # Counts the changes of the widget's live region, the only text a screen
@@ -437,7 +577,9 @@ def main():
     widget = example("bbs-widget.js").encode()
     files = {"/": live_page(REFRESH_SECONDS).encode(), "/hidden.html": live_page(HIDDEN_PAGE_SECONDS).encode(),
              "/quick.html": live_page(1).encode(),
-             "/bbs-widget.js": widget, "/two.html": TWO_WIDGETS.encode()}
+             "/bbs-widget.js": widget, "/two.html": TWO_WIDGETS.encode(),
+             "/colours.html": live_page(REFRESH_SECONDS, colours=True).replace(
+                 " data-bbs-colours>", ' data-bbs-colours data-bbs-stale-hours="10">', 1).encode()}
     server = serve(feed, files)
     base = f"http://127.0.0.1:{server.server_port}"
     try:
@@ -446,11 +588,13 @@ def main():
             browser.attach(base + "/")
             check_failures(browser, feed, checks)
             check_documents(browser, feed, checks)
+            check_newer_feed(browser, feed, checks)
             check_announcements(browser, feed, checks)
             check_hostile(browser, feed, checks)
         finally:
             browser.close()
         feed.set(json_answer(document("Good Board")))
+        check_colours(base + "/colours.html", feed, checks)
         check_two_widgets(base + "/two.html", feed, checks)
         check_hidden(base + "/hidden.html", feed, checks)
         check_back_off(base + "/quick.html", feed, checks)

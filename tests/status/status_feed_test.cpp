@@ -1,11 +1,15 @@
 // status_feed_test.cpp - bbs-status end to end: the BBS's files as one JSON
 // document, read back with a real JSON parser.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -37,14 +41,21 @@ json CallerJson(std::int64_t callNumber, const std::string& userName, const std:
         {"node", node}, {"loggedOn", loggedOn}};
 }
 
-json WaitingJson(int node)
+// Every chat<N>.dat is given this modification time unless a case sets
+// another: 2024-03-16T10:40:00Z.
+constexpr std::int64_t NodeFileTime = 1710585600;
+const char* const NodeFileSince = "2024-03-16T10:40:00Z";
+
+json WaitingJson(int node, const json& since = NodeFileSince)
 {
-    return {{"node", node}, {"inUse", false}};
+    return {{"node", node}, {"inUse", false}, {"since", since}};
 }
 
-json ActiveJson(int node, const std::string& handle, const std::string& location, const std::string& activity)
+json ActiveJson(int node, const std::string& handle, const std::string& location, const std::string& activity,
+    const json& since = NodeFileSince)
 {
-    return {{"node", node}, {"inUse", true}, {"handle", handle}, {"location", location}, {"activity", activity}};
+    return {{"node", node}, {"inUse", true}, {"since", since}, {"handle", handle}, {"location", location},
+        {"activity", activity}};
 }
 
 json OnelinerJson(const std::string& handle, const std::string& words)
@@ -76,13 +87,18 @@ DataFile OnelinersFile(const std::vector<Oneliner>& oneliners, const std::string
 // A case: the files and configuration, and the document the feed must be.
 // The node limit defaults to 2 and no chat1.dat, so "nodes" is empty. The
 // two list files are there, empty, unless the case writes them or asks for
-// none; the configuration has three lines unless a ListLimit is given.
+// none; the configuration has three lines unless a ListLimit, a privacy
+// setting or hidden names are given (the lines before a given one are
+// then empty). The feed runs in UTC unless the case names a zone.
 struct FeedCase {
     const char* name = "";
     std::string board = "Test Board";
     std::vector<DataFile> files = {};
     std::string nodeLimit = "2";
     std::optional<std::string> listLimit = std::nullopt;
+    std::optional<std::string> privacy = std::nullopt;
+    std::optional<std::string> hidden = std::nullopt;
+    std::string zone = "UTC";
     bool noListFiles = false;
     void (*setUp)(const ProgramSandbox&) = nullptr;
     json expectedBoard = "Test Board";
@@ -95,9 +111,9 @@ struct FeedCase {
 // The response as a web server would take it: exit 0, nothing on stderr,
 // the header, and a body that is one JSON document. No < anywhere, so the
 // document can stand inside a script element.
-json RunFeed(const ProgramSandbox& sandbox, const std::string& header)
+json RunFeed(const ProgramSandbox& sandbox, const std::string& header, const RunOptions& options = {})
 {
-    RunResult result = sandbox.Run();
+    RunResult result = sandbox.Run(options);
     EXPECT_TRUE(result.ExitedWith(0)) << Describe(result);
     EXPECT_EQ(result.standardError, "");
     const std::string& out = result.standardOutput;
@@ -110,25 +126,77 @@ json RunFeed(const ProgramSandbox& sandbox, const std::string& header)
     return json::parse(out.substr(header.size()), nullptr, false);
 }
 
+void SetModificationTime(const std::filesystem::path& path, std::int64_t seconds)
+{
+    const struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Seconds since 1970 of "YYYY-MM-DDTHH:MM:SSZ", or -1 when it is not that.
+std::int64_t UtcSeconds(const json& text)
+{
+    if (!text.is_string() || text.get<std::string>().size() != 20)
+        return -1;
+    struct tm t = {};
+    char zulu = 0;
+    if (std::sscanf(text.get<std::string>().c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday,
+            &t.tm_hour, &t.tm_min, &t.tm_sec, &zulu) != 7 || zulu != 'Z')
+        return -1;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    return static_cast<std::int64_t>(::timegm(&t));
+}
+
+// The document, its "generated" checked against the clock around the run
+// and then taken out.
+json RunFeedAndCheckGenerated(const ProgramSandbox& sandbox, const RunOptions& options)
+{
+    // The precise clock; a program whose C library reads a coarse one for
+    // time() may be a tick, and so a second, behind it.
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const std::int64_t before = now();
+    json document = RunFeed(sandbox, JsonHeader, options);
+    const std::int64_t after = now();
+    if (!document.is_object() || !document.contains("generated")) {
+        ADD_FAILURE() << "no \"generated\": " << document;
+        return document;
+    }
+    const std::int64_t generated = UtcSeconds(document["generated"]);
+    EXPECT_TRUE(generated >= before - 1 && generated <= after) << document["generated"];
+    document.erase("generated");
+    return document;
+}
+
 void RunFeedCase(const FeedCase& c)
 {
     SCOPED_TRACE(c.name);
     ProgramSandbox sandbox(BbsStatus);
     std::vector<std::string> lines = {c.board, Expand("{dir}/", sandbox), c.nodeLimit};
-    if (c.listLimit)
-        lines.push_back(*c.listLimit);
+    const std::optional<std::string> optional[] = {c.listLimit, c.privacy, c.hidden};
+    const auto given = std::find_if(std::rbegin(optional), std::rend(optional),
+        [](const std::optional<std::string>& line) { return line.has_value(); });
+    for (auto line = std::begin(optional); line != given.base(); ++line)
+        lines.push_back(line->value_or(""));
     sandbox.WriteConfig(lines);
     if (!c.noListFiles) {
         sandbox.WriteData("callers.dat", "");
         sandbox.WriteData("oneliner.dat", "");
     }
-    for (const DataFile& file : c.files)
+    for (const DataFile& file : c.files) {
         sandbox.WriteData(file.first, file.second);
+        if (file.first.rfind("chat", 0) == 0)
+            SetModificationTime(sandbox.Directory() / file.first, NodeFileTime);
+    }
     if (c.setUp != nullptr)
         c.setUp(sandbox);
     json expected = {{"board", c.expectedBoard}, {"callers", c.callers}, {"nodes", c.nodes},
         {"oneliners", c.oneliners}, {"unavailable", c.unavailable}};
-    EXPECT_EQ(RunFeed(sandbox, JsonHeader), expected);
+    RunOptions options;
+    options.environment = {"TZ=" + c.zone};
+    EXPECT_EQ(RunFeedAndCheckGenerated(sandbox, options), expected);
 }
 
 // Every third node, node 0 included, has a caller on it; the others wait.
@@ -151,6 +219,7 @@ void WriteBusyBoard(const ProgramSandbox& sandbox)
     for (int node = 0; node <= 255; ++node) {
         DataFile file = NodeFile(node, BusyBoardNode(node));
         sandbox.WriteData(file.first, file.second);
+        SetModificationTime(sandbox.Directory() / file.first, NodeFileTime);
     }
 }
 
@@ -218,7 +287,7 @@ TEST(StatusFeed, TextDecodedFromCodePage437)
                 NodeFile(1, {1, "Fran\x87oise", "\xB0\xB1\xB2\xDB Stra\xE1" "e", "M\x81nchen"}),
                 OnelinersFile({{"\xDA\xC4\xC4\xBF \xE0\xE1\xE3 \xF1\xF8 \x9C", "Ren\x82" "e"}})},
             .nodeLimit = "2",
-            .callers = {CallerJson(7, "Jürgen", "Köln", "╔═╗", 1, "2024-03-14T21:07:00")},
+            .callers = {CallerJson(7, "Jürgen", "Köln", "╔═╗", 1, "2024-03-14T21:07:00+00:00")},
             .nodes = {ActiveJson(1, "Françoise", "München", "░▒▓█ Straße")},
             .oneliners = {OnelinerJson("Renée", "┌──┐ αßπ ±° £")}},
         {.name = "all 128 upper bytes, as the system's converter has them",
@@ -308,8 +377,8 @@ TEST(StatusFeed, DatesAndCallNumbers)
     const DateCase dates[] = {
         {"the zero date", 0, nullptr},
         {"all ones", 0xFFFFFFFFu, nullptr},
-        {"29 Feb 2024, leap year", PackDateTime(2024, 2, 29, 23, 59, 58), "2024-02-29T23:59:58"},
-        {"29 Feb 2000, leap year", PackDateTime(2000, 2, 29), "2000-02-29T00:00:00"},
+        {"29 Feb 2024, leap year", PackDateTime(2024, 2, 29, 23, 59, 58), "2024-02-29T23:59:58+00:00"},
+        {"29 Feb 2000, leap year", PackDateTime(2000, 2, 29), "2000-02-29T00:00:00+00:00"},
         {"29 February 2023", PackDateTime(2023, 2, 29, 12), nullptr},
         {"29 Feb 2100, no leap year", PackDateTime(2100, 2, 29), nullptr},
         {"31 April", PackDateTime(2001, 4, 31), nullptr},
@@ -318,8 +387,8 @@ TEST(StatusFeed, DatesAndCallNumbers)
         {"hour 24", PackDateTime(2001, 1, 1, 24), nullptr},
         {"minute 60", PackDateTime(2001, 1, 1, 0, 60), nullptr},
         {"seconds 60", PackDateTime(2001, 1, 1, 0, 0, 60), nullptr},
-        {"the first moment", PackDateTime(1980, 1, 1), "1980-01-01T00:00:00"},
-        {"the last moment", PackDateTime(2107, 12, 31, 23, 59, 58), "2107-12-31T23:59:58"},
+        {"the first moment", PackDateTime(1980, 1, 1), "1980-01-01T00:00:00+00:00"},
+        {"the last moment", PackDateTime(2107, 12, 31, 23, 59, 58), "2107-12-31T23:59:58+00:00"},
     };
     std::vector<Caller> callers;
     json expected = json::array();
@@ -549,4 +618,353 @@ TEST(StatusFeed, ListFilesThatCannotBeOpenedAreNamedUnavailable)
     EXPECT_EQ(body["unavailable"], json({"callers"})) << body;
     EXPECT_EQ(body["callers"], json::array());
     EXPECT_EQ(body["oneliners"], json({OnelinerJson("Ann", "hello")}));
+}
+
+namespace {
+
+// One of each kind of record, for the privacy settings: a caller, a node in
+// use and a oneliner, with pipe codes, accents and no-name names.
+const std::vector<DataFile> PeopleFiles = {
+    CallersFile({{"J\x81rgen |12Wei\xE1", "K\x94ln", "2400", 0, 1, 1}, {"  |07 ", "Nowhere", "9600", 0, 2, 2},
+        {"\x8Eke <b>  x", "Lund", "TELNET", 0, 3, 3}}),
+    NodeFile(1, {1, "|09Ann  Marie|07 ", "Chat", "Oslo"}),
+    OnelinersFile({{"hej", "Fran\x87oise"}}),
+};
+
+json PeopleDocumentCallers(bool locations, bool initials)
+{
+    json callers = {
+        {{"callNumber", 1}, {"userName", initials ? "J. W." : "Jürgen Weiß"}, {"location", "Köln"}},
+        {{"callNumber", 2}, {"userName", initials ? "" : "   "}, {"location", "Nowhere"}},
+        {{"callNumber", 3}, {"userName", initials ? "Ä. <. x." : "Äke <b>  x"}, {"location", "Lund"}},
+    };
+    const char* bauds[] = {"2400", "9600", "TELNET"};
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+        callers[i]["baud"] = bauds[i];
+        callers[i]["node"] = static_cast<int>(i + 1);
+        callers[i]["loggedOn"] = nullptr;
+        if (!locations)
+            callers[i].erase("location");
+    }
+    return callers;
+}
+
+FeedCase PeopleCase(const char* name, std::optional<std::string> line, bool locations, bool initials)
+{
+    json node = ActiveJson(1, initials ? "A. M." : "Ann  Marie ", "Oslo", "Chat");
+    if (!locations)
+        node.erase("location");
+    return {.name = name,
+        .files = PeopleFiles,
+        .privacy = std::move(line),
+        .callers = PeopleDocumentCallers(locations, initials),
+        .nodes = {node},
+        .oneliners = {OnelinerJson(initials ? "F." : "Françoise", "hej")}};
+}
+
+} // namespace
+
+// Line 5: what the feed publishes of the people on the board. A word it
+// does not know is the most private setting.
+TEST(StatusFeed, PrivacySettings)
+{
+    const FeedCase cases[] = {
+        PeopleCase("no line 5: full", std::nullopt, true, false),
+        PeopleCase("an empty line: full", "", true, false),
+        PeopleCase("full", "full", true, false),
+        PeopleCase("FULL with spaces around", "  FULL ", true, false),
+        PeopleCase("no-locations", "no-locations", false, false),
+        PeopleCase("No-Locations", "No-Locations", false, false),
+        PeopleCase("initials", "initials", false, true),
+        PeopleCase("Initials with a tab", "\tInitials", false, true),
+        PeopleCase("an unknown word: initials", "nolocations", false, true),
+        PeopleCase("a typo: initials", "ful", false, true),
+        PeopleCase("a control character: initials", std::string("full\x01"), false, true),
+        PeopleCase("a line cut at 255: initials", std::string(300, 'f'), false, true),
+    };
+    for (const FeedCase& c : cases)
+        RunFeedCase(c);
+}
+
+namespace {
+
+json HiddenNodeJson(int node)
+{
+    return {{"node", node}, {"inUse", true}, {"since", NodeFileSince}};
+}
+
+} // namespace
+
+// Line 6: the names left out, matched ignoring ASCII case after pipe codes
+// leave both sides; ListLimit counts what is shown.
+TEST(StatusFeed, HiddenNames)
+{
+    const std::vector<DataFile> board = {
+        CallersFile({{"SysOp", "Here", "2400", 0, 1, 1}, {"Ann", "Oslo", "2400", 0, 1, 2},
+            {"|09sysop|07", "Here", "2400", 0, 1, 3}, {"J\x81rgen WEI\xE1", "K\x94ln", "2400", 0, 1, 4},
+            {"J\x9Argen Wei\xE1", "K\x94ln", "2400", 0, 1, 5}, {"bobby", "Rome", "2400", 0, 1, 6},
+            {"Bob", "Rome", "2400", 0, 1, 7}}),
+        NodeFile(1, {1, "SYSOP", "Chat", "Here"}), NodeFile(2, {0, "Bob", "Left", "Rome"}),
+        NodeFile(3, {1, "Ann", "Chat", "Oslo"}),
+        OnelinersFile({{"first", "bob"}, {"second", "Ann"}, {"third", "|12Sysop"}}),
+    };
+    const json shown = {CallerJson(2, "Ann", "Oslo", "2400", 1, nullptr),
+        CallerJson(5, "JÜrgen Weiß", "Köln", "2400", 1, nullptr), CallerJson(6, "bobby", "Rome", "2400", 1, nullptr)};
+    const json nodes = {HiddenNodeJson(1), WaitingJson(2), ActiveJson(3, "Ann", "Oslo", "Chat")};
+    const FeedCase cases[] = {
+        // Ü is no ASCII letter: "JÜrgen" stays.
+        {.name = "UTF-8 names, pipe codes, spaces and empty names",
+            .files = board,
+            .nodeLimit = "4",
+            .hidden = "sysop, |12Bob|07 ,,  ,Jürgen Weiß,",
+            .callers = shown,
+            .nodes = nodes,
+            .oneliners = {OnelinerJson("Ann", "second")}},
+        {.name = "a line that is no UTF-8 is code page 437",
+            .files = board,
+            .nodeLimit = "4",
+            .hidden = "SYSOP,bob,j\x81rgen wei\xE1",
+            .callers = shown,
+            .nodes = nodes,
+            .oneliners = {OnelinerJson("Ann", "second")}},
+        {.name = "a name the code page cannot hold matches nothing; the others still do",
+            .files = board,
+            .nodeLimit = "4",
+            .hidden = "\xC5\x81ukasz,sysop",
+            .callers = {CallerJson(2, "Ann", "Oslo", "2400", 1, nullptr),
+                CallerJson(4, "Jürgen WEIß", "Köln", "2400", 1, nullptr),
+                CallerJson(5, "JÜrgen Weiß", "Köln", "2400", 1, nullptr),
+                CallerJson(6, "bobby", "Rome", "2400", 1, nullptr), CallerJson(7, "Bob", "Rome", "2400", 1, nullptr)},
+            .nodes = nodes,
+            .oneliners = {OnelinerJson("bob", "first"), OnelinerJson("Ann", "second")}},
+        {.name = "a hidden name under initials",
+            .files = board,
+            .nodeLimit = "4",
+            .privacy = "initials",
+            .hidden = "sysop,bob,Jürgen Weiß",
+            .callers = {{{"callNumber", 2}, {"userName", "A."}, {"baud", "2400"}, {"node", 1}, {"loggedOn", nullptr}},
+                {{"callNumber", 5}, {"userName", "J. W."}, {"baud", "2400"}, {"node", 1}, {"loggedOn", nullptr}},
+                {{"callNumber", 6}, {"userName", "b."}, {"baud", "2400"}, {"node", 1}, {"loggedOn", nullptr}}},
+            .nodes = {HiddenNodeJson(1), WaitingJson(2),
+                {{"node", 3}, {"inUse", true}, {"since", NodeFileSince}, {"handle", "A."}, {"activity", "Chat"}}},
+            .oneliners = {OnelinerJson("A.", "second")}},
+        {.name = "control characters in a name",
+            .files = {CallersFile({{"Bo\x07" "b", "", "", 0, 1, 1}, {"Bob", "", "", 0, 1, 2}})},
+            .hidden = "bo\x07" "B",
+            .callers = {CallerJson(2, "Bob", "", "", 1, nullptr)}},
+    };
+    for (const FeedCase& c : cases)
+        RunFeedCase(c);
+}
+
+namespace {
+
+// Callers 1 to count; those for which hiddenAt says so are the sysop.
+std::vector<Caller> CallersWithSysop(int count, bool (*hiddenAt)(int))
+{
+    std::vector<Caller> callers;
+    for (int i = 1; i <= count; ++i)
+        callers.push_back({hiddenAt(i) ? "Sysop" : "Caller " + std::to_string(i), "Town", "2400", 0, 1, i});
+    return callers;
+}
+
+json CallersListed(std::initializer_list<int> numbers)
+{
+    json list = json::array();
+    for (int i : numbers)
+        list.push_back(CallerJson(i, "Caller " + std::to_string(i), "Town", "2400", 1, nullptr));
+    return list;
+}
+
+} // namespace
+
+// The newest ListLimit that are not hidden, in file order; looking back 8 x
+// ListLimit records at most.
+TEST(StatusFeed, ListLimitCountsWhatIsShown)
+{
+    const auto everyOther = [](int i) { return i % 2 == 1; };
+    const auto allButFifthAndTwentieth = [](int i) { return i != 5 && i != 20; };
+    const auto allButFourthAndTwentieth = [](int i) { return i != 4 && i != 20; };
+    const auto all = [](int) { return true; };
+    const FeedCase cases[] = {
+        {.name = "every other call hidden",
+            .files = {CallersFile(CallersWithSysop(30, everyOther)),
+                OnelinersFile({{"1", "Sysop"}, {"2", "Ann"}, {"3", "Sysop"}, {"4", "Bo"}, {"5", "Sysop"}, {"6", "Cy"}})},
+            .listLimit = "2",
+            .hidden = "sysop",
+            .callers = CallersListed({28, 30}),
+            .oneliners = {OnelinerJson("Bo", "4"), OnelinerJson("Cy", "6")}},
+        {.name = "with the default of 20",
+            .files = {CallersFile(CallersWithSysop(60, everyOther))},
+            .hidden = "sysop",
+            .callers = CallersListed({22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60})},
+        {.name = "the sixteenth newest is looked at",
+            .files = {CallersFile(CallersWithSysop(20, allButFifthAndTwentieth))},
+            .listLimit = "2",
+            .hidden = "sysop",
+            .callers = CallersListed({5, 20})},
+        {.name = "the seventeenth newest is not",
+            .files = {CallersFile(CallersWithSysop(20, allButFourthAndTwentieth))},
+            .listLimit = "2",
+            .hidden = "sysop",
+            .callers = CallersListed({20})},
+        {.name = "everything hidden",
+            .files = {CallersFile(CallersWithSysop(100, all))},
+            .listLimit = "3",
+            .hidden = "sysop"},
+        {.name = "a partial record at the end stays out",
+            .files = {CallersFile(CallersWithSysop(10, everyOther), EncodeCaller({"Caller 11", "", "", 0, 1, 11}).substr(0, 100))},
+            .listLimit = "3",
+            .hidden = "sysop",
+            .callers = CallersListed({6, 8, 10})},
+    };
+    for (const FeedCase& c : cases)
+        RunFeedCase(c);
+
+    // More records than one read of the file's block holds (65536 / 279 =
+    // 234): ListLimit 50 looks at the newest 400, 1601 to 2000, in two
+    // reads, and finds 40 shown; 1590 to 1599 lie beyond.
+    RunFeedCase({.name = "across blocks",
+        .files = {CallersFile(CallersWithSysop(2000, [](int i) { return i % 100 < 90; }))},
+        .listLimit = "50",
+        .hidden = "sysop",
+        .callers = [] {
+            json list = json::array();
+            for (int hundred : {1600, 1700, 1800, 1900}) {
+                for (int i = hundred + 90; i < hundred + 100; ++i)
+                    list.push_back(CallerJson(i, "Caller " + std::to_string(i), "Town", "2400", 1, nullptr));
+            }
+            return list;
+        }()});
+}
+
+// A line 6 that names as many as it can, and one cut at 255: bounded
+// answers, and the names before the cut still hide.
+TEST(StatusFeed, HiddenLinesAtTheirLimits)
+{
+    std::string everyLetter;
+    for (int i = 0; i < 128; ++i)
+        everyLetter += std::string(i == 0 ? "" : ",") + static_cast<char>('!' + i % 90);
+    std::string cut = "Ann," + std::string(260, 'x') + ",Bob";
+    const FeedCase cases[] = {
+        {.name = "128 names",
+            .files = {CallersFile({{"!", "", "", 0, 1, 1}, {"Zed", "", "", 0, 1, 2}, {"z", "", "", 0, 1, 3}})},
+            .hidden = everyLetter,
+            .callers = {CallerJson(2, "Zed", "", "", 1, nullptr)}},
+        {.name = "a line cut at 255",
+            .files = {CallersFile({{"Ann", "", "", 0, 1, 1}, {"Bob", "", "", 0, 1, 2}})},
+            .hidden = cut,
+            .callers = {CallerJson(2, "Bob", "", "", 1, nullptr)}},
+    };
+    for (const FeedCase& c : cases)
+        RunFeedCase(c);
+}
+
+// loggedOn carries the offset the host's zone had at that local time; a
+// skipped or repeated hour takes the offset before the change.
+TEST(StatusFeed, LoggedOnWithTheZonesOffset)
+{
+    struct ZoneCase {
+        const char* zone;
+        std::uint32_t packed;
+        const char* loggedOn;
+    };
+    const ZoneCase times[] = {
+        {"UTC", PackDateTime(2024, 7, 1, 12), "2024-07-01T12:00:00+00:00"},
+        {"Europe/Berlin", PackDateTime(2003, 11, 1, 4), "2003-11-01T04:00:00+01:00"},
+        {"Europe/Berlin", PackDateTime(2024, 7, 1, 12), "2024-07-01T12:00:00+02:00"},
+        {"Europe/Berlin", PackDateTime(2024, 3, 31, 1, 59, 58), "2024-03-31T01:59:58+01:00"},
+        {"Europe/Berlin", PackDateTime(2024, 3, 31, 2, 30), "2024-03-31T02:30:00+01:00"}, // skipped
+        {"Europe/Berlin", PackDateTime(2024, 3, 31, 3), "2024-03-31T03:00:00+02:00"},
+        {"Europe/Berlin", PackDateTime(2024, 10, 27, 1, 59, 58), "2024-10-27T01:59:58+02:00"},
+        {"Europe/Berlin", PackDateTime(2024, 10, 27, 2, 30), "2024-10-27T02:30:00+02:00"}, // repeated
+        {"Europe/Berlin", PackDateTime(2024, 10, 27, 3), "2024-10-27T03:00:00+01:00"},
+        {"Europe/Berlin", PackDateTime(2040, 7, 1, 12), "2040-07-01T12:00:00+02:00"},
+        {"Europe/Berlin", PackDateTime(2107, 12, 31, 23, 59, 58), "2107-12-31T23:59:58+01:00"},
+        {"Europe/Berlin", PackDateTime(1980, 1, 1), "1980-01-01T00:00:00+01:00"},
+        {"America/St_Johns", PackDateTime(2024, 1, 15, 8), "2024-01-15T08:00:00-03:30"},
+        {"America/St_Johns", PackDateTime(2024, 7, 15, 8), "2024-07-15T08:00:00-02:30"},
+        {"Asia/Kolkata", PackDateTime(2024, 7, 15, 8), "2024-07-15T08:00:00+05:30"},
+    };
+    for (const ZoneCase& t : times) {
+        RunFeedCase({.name = t.zone,
+            .files = {CallersFile({{"Ann", "", "", t.packed, 1, 1}})},
+            .zone = t.zone,
+            .callers = {CallerJson(1, "Ann", "", "", 1, t.loggedOn)}});
+    }
+}
+
+namespace {
+
+void NodeFilesOfManyTimes(const ProgramSandbox& sandbox)
+{
+    SetModificationTime(sandbox.Directory() / "chat1.dat", 1710585600);  // 2024-03-16T10:40:00Z
+    SetModificationTime(sandbox.Directory() / "chat2.dat", 170726400);   // 1975-05-31T00:00:00Z
+    SetModificationTime(sandbox.Directory() / "chat3.dat", 7258118400);  // 2200-01-01T00:00:00Z
+    SetModificationTime(sandbox.Directory() / "chat4.dat", 2240611199);  // 2040-12-31T23:59:59Z
+}
+
+} // namespace
+
+// "since": each node file's last change, in UTC whatever the zone, before
+// 1980 and in the future as it is.
+TEST(StatusFeed, SinceOnEveryNode)
+{
+    RunFeedCase({.name = "in use and waiting, in Berlin",
+        .files = {NodeFile(1, {1, "Ann", "Chat", "Oslo"}), NodeFile(2, {}), NodeFile(3, {1, "Bo", "Doors", "Rome"}),
+            NodeFile(4, {})},
+        .nodeLimit = "5",
+        .zone = "Europe/Berlin",
+        .setUp = NodeFilesOfManyTimes,
+        .nodes = {ActiveJson(1, "Ann", "Oslo", "Chat", "2024-03-16T10:40:00Z"), WaitingJson(2, "1975-05-31T00:00:00Z"),
+            ActiveJson(3, "Bo", "Rome", "Doors", "2200-01-01T00:00:00Z"), WaitingJson(4, "2040-12-31T23:59:59Z")}});
+}
+
+namespace {
+
+json ColourRunJson(const std::string& text, int fg = -1, int bg = -1)
+{
+    json run = {{"text", text}};
+    if (fg >= 0)
+        run["fg"] = fg;
+    if (bg >= 0)
+        run["bg"] = bg;
+    return run;
+}
+
+json ColouredJson(const std::string& handle, const std::string& words, const json& runs)
+{
+    return {{"handle", handle}, {"words", words}, {"wordsColours", runs}};
+}
+
+} // namespace
+
+// A oneliner whose words held a colour code gets them as runs of colour.
+TEST(StatusFeed, WordsColours)
+{
+    RunFeedCase({.name = "colour runs",
+        .files = {OnelinersFile({
+            {"|12red |07grey", "A"},
+            {"|17|15on blue", "B"},
+            {"|04|20both", "C"},
+            {"plain|12", "D"},
+            {"no |ab colour |99here|3", "E"},
+            {"|1|23x|12|12y|07|12z", "F"},
+            {"|12|07k \x81", "G"},
+            {"|24x|16y", "H"},
+            {"plain", "I"},
+            {"|12", "J"},
+        })},
+        .oneliners = {
+            ColouredJson("A", "red grey", {ColourRunJson("red ", 12), ColourRunJson("grey", 7)}),
+            ColouredJson("B", "on blue", json::array({ColourRunJson("on blue", 15, 1)})),
+            ColouredJson("C", "both", json::array({ColourRunJson("both", 4, 4)})),
+            ColouredJson("D", "plain", json::array({ColourRunJson("plain")})),
+            OnelinerJson("E", "no |ab colour here|3"),
+            ColouredJson("F", "|1xyz", {ColourRunJson("|1"), ColourRunJson("x", -1, 7), ColourRunJson("yz", 12, 7)}),
+            ColouredJson("G", "k ü", json::array({ColourRunJson("k ü", 7)})),
+            ColouredJson("H", "xy", {ColourRunJson("x"), ColourRunJson("y", -1, 0)}),
+            OnelinerJson("I", "plain"),
+            ColouredJson("J", "", json::array()),
+        }});
 }

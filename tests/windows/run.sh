@@ -38,7 +38,7 @@ if [ -n "$tidy" ]; then
     tidy_args+=("--extra-arg=-isystem$directory")
   done < <(x86_64-w64-mingw32-g++ -xc++ -E -v /dev/null 2>&1 \
     | sed -n '/^#include <...> search starts here:/,/^End of search list/{s/^ //p}' | grep '/include/c++')
-  if ! output=$("$tidy" --quiet -p "$windows_build" "${tidy_args[@]}" kit/system_win32.cpp 2>&1); then
+  if ! output=$("$tidy" --quiet -p "$windows_build" "${tidy_args[@]}" kit/system_win32.cpp status/clock_win32.cpp 2>&1); then
     grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter' <<<"$output" >&2
     exit 1
   fi

@@ -36,3 +36,12 @@ constexpr std::uint32_t CodePage437Character(unsigned char byte)
 // True when the bytes are well-formed UTF-8: no overlong forms, no
 // surrogates, nothing above U+10FFFF, no sequence cut short.
 bool IsValidUtf8(const char* bytes, std::size_t count);
+
+// The character that the well-formed UTF-8 sequence at the start of bytes
+// stands for, and the sequence's length; 0 when it is no such sequence.
+std::size_t DecodeUtf8(const unsigned char* bytes, std::size_t count, std::uint32_t& character);
+
+// The byte that stands for character in the code page; false when the code
+// page has no byte for it. Every character has at most one byte, so texts
+// compare alike in either form.
+bool CodePage437Byte(std::uint32_t character, unsigned char& byte);
