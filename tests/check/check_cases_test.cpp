@@ -57,8 +57,8 @@ struct Row { // NOLINT(clang-analyzer-optin.performance.Padding)
     Verdict verdict;
     // The named figures the row's findings must carry.
     Figures figures = nullptr;
-    std::string boardName = "Test Board";
-    // The page's rows are the healthy board's first ones; else only counted.
+    std::string boardName = PageFixture::BoardName;
+    // The page's rows are the sample board's first ones; else only counted.
     bool healthyRows = true;
     // The feed leaves a list of nodes cut short unsaid: the row says it.
     bool nodesCut = false;
@@ -102,7 +102,7 @@ void WriteNodes(const CheckSetup& setup, int count)
     for (int node = 1; node <= 9; ++node)
         Remove(setup, "chat" + std::to_string(node) + ".dat");
     for (int node = 1; node <= count; ++node)
-        setup.WriteData("chat" + std::to_string(node) + ".dat", HealthyNode(node));
+        setup.WriteData("chat" + std::to_string(node) + ".dat", EncodeNode(PageFixture::SampleNode(node)));
 }
 
 Setup Config(const std::string& file, const std::vector<std::string>& lines)
@@ -114,11 +114,8 @@ Setup Config(const std::string& file, const std::vector<std::string>& lines)
 Setup ManyCallersListed(const std::vector<std::string>& lines)
 {
     return [lines](const CheckSetup& s) {
-        std::string callers;
-        for (int i = 0; i < 16; ++i)
-            callers += HealthyCallers();
-        s.WriteData("callers.dat", callers);
-        std::vector<std::string> config = {"Test Board", "{data}/"};
+        s.WriteData("callers.dat", PageFixture::CallersFile(48));
+        std::vector<std::string> config = {PageFixture::BoardName, "{data}/"};
         config.insert(config.end(), lines.begin(), lines.end());
         s.WriteConfig("bbs-status.cfg", config);
     };
@@ -129,8 +126,8 @@ Setup FeedNodes(const std::string& nodeLimit, int present)
 {
     return [nodeLimit, present](const CheckSetup& s) {
         WriteNodes(s, present);
-        s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", nodeLimit});
-        s.WriteConfig("quandelo.cfg", {"Test Board", "{data}/", std::to_string(present + 1)});
+        s.WriteConfig("bbs-status.cfg", {PageFixture::BoardName, "{data}/", nodeLimit});
+        s.WriteSampleConfig(Quandelo, present);
     };
 }
 
@@ -178,7 +175,7 @@ const Row Rows[] = {
     {"healthy nodes", ProgramKind::NodeStatus, nullptr, {}, {PageOutcome::Whole, 3}},
     {"healthy oneliners", ProgramKind::Oneliners, nullptr, {}, {PageOutcome::Whole, 2}},
     {"healthy feed", ProgramKind::StatusFeed, nullptr, {}, {PageOutcome::Whole, 3, 3, 2}},
-    {"one node", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "2"}), {},
+    {"one node", ProgramKind::NodeStatus, Config("quandelo.cfg", {PageFixture::BoardName, "{data}/", "2"}), {},
         {PageOutcome::Whole, 1}},
 
     // --- The executable and its configuration ---
@@ -211,10 +208,11 @@ const Row Rows[] = {
         {PageOutcome::ErrorMessage}},
     {"executable missing beside its .cfg", ProgramKind::LastCallers,
         [](const CheckSetup& s) { fs::remove(s.CgiDirectory() / "tembrix"); }, {{K::ExecutableMissing, P}},
-        {PageOutcome::Whole, 3}, nullptr, "Test Board", true, false, Serving::ProgramMissing},
+        {PageOutcome::Whole, 3}, nullptr, PageFixture::BoardName, true, false, Serving::ProgramMissing},
     {"executable that may not be run", ProgramKind::NodeStatus,
         [](const CheckSetup& s) { fs::permissions(s.CgiDirectory() / "quandelo", fs::perms(0644)); },
-        {{K::ExecutableNotRunnable, P}}, {PageOutcome::Whole, 3}, nullptr, "Test Board", true, false, Serving::ProgramNotRunnable},
+        {{K::ExecutableNotRunnable, P}}, {PageOutcome::Whole, 3}, nullptr, PageFixture::BoardName, true, false,
+        Serving::ProgramNotRunnable},
     {"reached through a link, no .cfg beside its target", ProgramKind::LastCallers,
         [](const CheckSetup& s) { LinkedAway(s, Tembrix); }, {{K::ConfigUnopenable, P}},
         {PageOutcome::ErrorMessage},
@@ -226,19 +224,22 @@ const Row Rows[] = {
             const fs::path elsewhere = LinkedAway(s, Tembrix);
             fs::create_directory(s.Root() / "other");
             fs::permissions(s.Root() / "other", fs::perms(0755));
-            PageFixture::WriteFile(s.Root() / "other" / "callers.dat", HealthyCallers().substr(0, CallerBytes));
-            PageFixture::WriteFile(elsewhere / "tembrix.cfg", s.Expand("Test Board\r\n{root}/other/\r\n"));
+            PageFixture::WriteFile(s.Root() / "other" / "callers.dat", PageFixture::CallersFile(1));
+            PageFixture::WriteFile(elsewhere / "tembrix.cfg",
+                s.Expand(PageFixture::ConfigText({PageFixture::BoardName, "{root}/other/"})));
         },
         {}, {PageOutcome::Whole, 1}},
     {"oneliners through a link to a directory whose .cfg is broken", ProgramKind::Oneliners,
         [](const CheckSetup& s) {
             const fs::path elsewhere = LinkedAway(s, Morvane);
-            PageFixture::WriteFile(elsewhere / "5morvane.cfg", s.Expand("Test Board\r\n{root}/nowhere/\r\n"));
+            PageFixture::WriteFile(elsewhere / "5morvane.cfg",
+                s.Expand(PageFixture::ConfigText({PageFixture::BoardName, "{root}/nowhere/"})));
         },
         {{K::DataDirectoryUnreachable, P}}, {PageOutcome::Empty}},
 
     // --- DataPath and its directory ---
-    {"DataPath's directory missing", ProgramKind::LastCallers, Config("tembrix.cfg", {"Test Board", "{root}/nowhere/"}),
+    {"DataPath's directory missing", ProgramKind::LastCallers,
+        Config("tembrix.cfg", {PageFixture::BoardName, "{root}/nowhere/"}),
         {{K::DataDirectoryUnreachable, P}}, {PageOutcome::Empty},
             [](const CheckSetup& s, const ProgramAssessment& a) {
                 const Finding& directory = FindingOf(a, K::DataDirectoryUnreachable);
@@ -247,7 +248,8 @@ const Row Rows[] = {
                 EXPECT_EQ(directory.fix, Fix::WriteDataPath);
                 EXPECT_EQ(FactsOf<Found::DataDirectoryUnreachable>(a).failure.trouble, Trouble::Missing);
             }},
-    {"DataPath's directory is a file", ProgramKind::Oneliners, Config("5morvane.cfg", {"Test Board", "{data}/oneliner.dat/"}),
+    {"DataPath's directory is a file", ProgramKind::Oneliners,
+        Config("5morvane.cfg", {PageFixture::BoardName, "{data}/oneliner.dat/"}),
         {{K::DataDirectoryUnreachable, P}}, {PageOutcome::Empty},
             [](const CheckSetup&, const ProgramAssessment& a) {
                 EXPECT_EQ(FactsOf<Found::DataDirectoryUnreachable>(a).failure.trouble, Trouble::PathThroughFile);
@@ -258,7 +260,8 @@ const Row Rows[] = {
             [](const CheckSetup&, const ProgramAssessment& a) {
                 EXPECT_EQ(FindingOf(a, K::DataDirectoryNotSearchable).fix, Fix::AllowSearching);
             }},
-    {"DataPath without its trailing /", ProgramKind::LastCallers, Config("tembrix.cfg", {"Test Board", "{data}"}),
+    {"DataPath without its trailing /", ProgramKind::LastCallers,
+        Config("tembrix.cfg", {PageFixture::BoardName, "{data}"}),
         {{K::DataPathWithoutSeparator, N}, {K::DataFileUnopenable, P}}, {PageOutcome::Empty},
             [](const CheckSetup& s, const ProgramAssessment& a) {
                 const auto& separator = FactsOf<Found::DataPathWithoutSeparator>(a);
@@ -267,7 +270,8 @@ const Row Rows[] = {
                 EXPECT_EQ(separator.meantPath, s.DataDirectory().string() + "/callers.dat");
                 EXPECT_EQ(FindingOf(a, K::DataFileUnopenable).path, s.Root().string() + "/bbscallers.dat");
             }},
-    {"DataPath with a trailing space", ProgramKind::Oneliners, Config("5morvane.cfg", {"Test Board", "{data}/ "}),
+    {"DataPath with a trailing space", ProgramKind::Oneliners,
+        Config("5morvane.cfg", {PageFixture::BoardName, "{data}/ "}),
         {{K::DataPathSpaces, N}, {K::DataPathWithoutSeparator, N}, {K::DataFileUnopenable, P}}, {PageOutcome::Empty},
             [](const CheckSetup& s, const ProgramAssessment& a) {
                 EXPECT_EQ(FactsOf<Found::DataPathSpaces>(a).dataPath, s.DataDirectory().string() + "/ ");
@@ -276,9 +280,9 @@ const Row Rows[] = {
     {"DataPath relative to the CGI directory", ProgramKind::LastCallers,
         [](const CheckSetup& s) {
             fs::rename(s.DataDirectory(), s.CgiDirectory() / "bbs");
-            s.WriteConfig("tembrix.cfg", {"Test Board", "bbs/"});
-            s.WriteConfig("quandelo.cfg", {"Test Board", "bbs/", "4"});
-            s.WriteConfig("5morvane.cfg", {"Test Board", "bbs/"});
+            s.WriteConfig("tembrix.cfg", {PageFixture::BoardName, "bbs/"});
+            s.WriteConfig("quandelo.cfg", {PageFixture::BoardName, "bbs/", "4"});
+            s.WriteConfig("5morvane.cfg", {PageFixture::BoardName, "bbs/"});
         },
         {{K::DataPathRelative, N}}, {PageOutcome::Whole, 3},
             [](const CheckSetup& s, const ProgramAssessment& a) {
@@ -286,12 +290,14 @@ const Row Rows[] = {
             }},
     {"lines ending in a lone CR", ProgramKind::LastCallers,
         [](const CheckSetup& s) {
-            PageFixture::WriteFile(s.CgiDirectory() / "tembrix.cfg", s.Expand("Test Board\r{data}/\r"));
+            const std::string config = PageFixture::ConfigText({PageFixture::BoardName, "{data}/"}, "\r");
+            PageFixture::WriteFile(s.CgiDirectory() / "tembrix.cfg", s.Expand(config));
         },
         {{K::ConfigLoneCarriageReturn, N}, {K::DataPathRelative, N}, {K::DataFileUnopenable, P}},
         {PageOutcome::Empty},
             [](const CheckSetup& s, const ProgramAssessment& a) {
-                EXPECT_EQ(FactsOf<Found::ConfigLoneCarriageReturn>(a).boardName, s.Expand("Test Board{data}/"));
+                EXPECT_EQ(FactsOf<Found::ConfigLoneCarriageReturn>(a).boardName,
+                    s.Expand(PageFixture::BoardName + "{data}/"));
                 EXPECT_EQ(FindingOf(a, K::DataFileUnopenable).path, s.CgiDirectory().string() + "/callers.dat");
             }},
 
@@ -353,7 +359,9 @@ const Row Rows[] = {
                 EXPECT_EQ(FactsOf<Found::DataFileUnopenable>(a).failure.trouble, Trouble::NotRegularFile);
             }},
     {"callers.dat ends inside a record", ProgramKind::LastCallers,
-        [](const CheckSetup& s) { s.WriteData("callers.dat", HealthyCallers() + Repeated('x', 100)); },
+        [](const CheckSetup& s) {
+            s.WriteData("callers.dat", PageFixture::CallersFile(BoardSize.callers) + Repeated('x', 100));
+        },
         {{K::DataFilePartialRecord, P}}, {PageOutcome::CutShort, 3},
             [](const CheckSetup& s, const ProgramAssessment& a) {
                 const auto& cut = FactsOf<Found::DataFilePartialRecord>(a);
@@ -366,7 +374,9 @@ const Row Rows[] = {
                 EXPECT_EQ(FindingOf(a, K::DataFilePartialRecord).fix, Fix::TruncateToWholeRecords);
             }},
     {"oneliner.dat ends inside a record", ProgramKind::Oneliners,
-        [](const CheckSetup& s) { s.WriteData("oneliner.dat", HealthyOneliners() + "ab"); },
+        [](const CheckSetup& s) {
+            s.WriteData("oneliner.dat", PageFixture::OnelinersFile(BoardSize.oneliners) + "ab");
+        },
         {{K::DataFilePartialRecord, P}}, {PageOutcome::CutShort, 2},
             [](const CheckSetup&, const ProgramAssessment& a) {
                 EXPECT_EQ(FactsOf<Found::DataFilePartialRecord>(a).fileSize, 224u);
@@ -375,7 +385,8 @@ const Row Rows[] = {
         [](const CheckSetup& s) {
             Caller damaged{"Dee", "Oslo", "2400", 0, 1, 104};
             damaged.userName.lengthByte = 200;
-            s.WriteData("callers.dat", HealthyCallers() + EncodeCaller(damaged) + EncodeCaller(damaged));
+            s.WriteData("callers.dat",
+                PageFixture::CallersFile(BoardSize.callers) + EncodeCaller(damaged) + EncodeCaller(damaged));
         },
         {{K::LengthBeyondRoom, N}}, {PageOutcome::Whole, 5},
         [](const CheckSetup&, const ProgramAssessment& a) {
@@ -384,18 +395,18 @@ const Row Rows[] = {
             EXPECT_EQ(beyond.ofRecords, 5u);
             EXPECT_EQ(beyond.firstRecord, 4u);
         },
-        "Test Board", false},
+        PageFixture::BoardName, false},
     {"oneliner handle's length byte beyond its room", ProgramKind::Oneliners,
         [](const CheckSetup& s) {
             Oneliner damaged{"hi", "Eve"};
             damaged.handle.lengthByte = 31;
-            s.WriteData("oneliner.dat", EncodeOneliner(damaged) + HealthyOneliners());
+            s.WriteData("oneliner.dat", EncodeOneliner(damaged) + PageFixture::OnelinersFile(BoardSize.oneliners));
         },
         {{K::LengthBeyondRoom, N}}, {PageOutcome::Whole, 3},
         [](const CheckSetup&, const ProgramAssessment& a) {
             EXPECT_EQ(FactsOf<Found::LengthBeyondRoom>(a).firstRecord, 1u);
         },
-        "Test Board", false},
+        PageFixture::BoardName, false},
 
     // --- The node files and NodeLimit ---
     {"chat3.dat missing below NodeLimit 4", ProgramKind::NodeStatus, [](const CheckSetup& s) { Remove(s, "chat3.dat"); },
@@ -405,7 +416,8 @@ const Row Rows[] = {
                 EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).lastNodeShown, 2);
                 EXPECT_EQ(FindingOf(a, K::NodeFileUnusable).configLine, 3);
             }},
-    {"NodeLimit larger than the board", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "9"}),
+    {"NodeLimit larger than the board", ProgramKind::NodeStatus,
+        Config("quandelo.cfg", {PageFixture::BoardName, "{data}/", "9"}),
         {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
          [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 4, Fix::WriteNodeLimit); }},
     {"chat2.dat unreadable", ProgramKind::NodeStatus,
@@ -413,7 +425,8 @@ const Row Rows[] = {
         {PageOutcome::CutShort, 1},
          [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 2, Fix::AllowReading); }},
     {"chat2.dat shorter than a record", ProgramKind::NodeStatus,
-        [](const CheckSetup& s) { s.WriteData("chat2.dat", HealthyNode(2).substr(0, 50)); }, {{K::NodeFileUnusable, P}},
+        [](const CheckSetup& s) { s.WriteData("chat2.dat", EncodeNode(PageFixture::SampleNode(2)).substr(0, 50)); },
+        {{K::NodeFileUnusable, P}},
         {PageOutcome::CutShort, 1},
             [](const CheckSetup& s, const ProgramAssessment& a) {
                 ExpectNodeEnd(s, a, 2, Fix::CheckAgain);
@@ -424,32 +437,34 @@ const Row Rows[] = {
     {"chat1.dat missing", ProgramKind::NodeStatus, [](const CheckSetup& s) { WriteNodes(s, 0); },
         {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 0},
          [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 1, Fix::KeepFirstNode); }},
-    {"NodeLimit 0", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "0"}),
+    {"NodeLimit 0", ProgramKind::NodeStatus, Config("quandelo.cfg", {PageFixture::BoardName, "{data}/", "0"}),
         {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
             [](const CheckSetup& s, const ProgramAssessment& a) {
                 ExpectNodeEnd(s, a, 4, Fix::WriteNodeLimit);
                 EXPECT_TRUE(FactsOf<Found::NodeFileUnusable>(a).loop.openEnded);
                 EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).loop.reading, NodeLimitReading::Number);
             }},
-    {"NodeLimit empty", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", ""}),
+    {"NodeLimit empty", ProgramKind::NodeStatus, Config("quandelo.cfg", {PageFixture::BoardName, "{data}/", ""}),
         {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
          [](const CheckSetup&,
                        const ProgramAssessment& a) {
             EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).loop.reading, NodeLimitReading::Empty);
         }},
-    {"NodeLimit with a trailing space", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "4 "}),
+    {"NodeLimit with a trailing space", ProgramKind::NodeStatus,
+        Config("quandelo.cfg", {PageFixture::BoardName, "{data}/", "4 "}),
         {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
          [](const CheckSetup&,
                        const ProgramAssessment& a) {
             EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).loop.reading, NodeLimitReading::TrailingSpace);
         }},
-    {"NodeLimit out of range", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "256"}),
+    {"NodeLimit out of range", ProgramKind::NodeStatus,
+        Config("quandelo.cfg", {PageFixture::BoardName, "{data}/", "256"}),
         {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
          [](const CheckSetup&,
                        const ProgramAssessment& a) {
             EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).loop.reading, NodeLimitReading::OutOfRange);
         }},
-    {"NodeLimit 1", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "1"}),
+    {"NodeLimit 1", ProgramKind::NodeStatus, Config("quandelo.cfg", {PageFixture::BoardName, "{data}/", "1"}),
         {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
          [](const CheckSetup&,
                        const ProgramAssessment& a) { EXPECT_TRUE(FactsOf<Found::NodeFileUnusable>(a).loop.thenNodeZero); }},
@@ -468,17 +483,20 @@ const Row Rows[] = {
         },
         {{K::DataFileUnopenable, P}}, {PageOutcome::Incomplete, 3, 3, 0}},
     {"feed: callers.dat ends inside a record, left out", ProgramKind::StatusFeed,
-        [](const CheckSetup& s) { s.WriteData("callers.dat", HealthyCallers() + Repeated('x', 100)); },
+        [](const CheckSetup& s) {
+            s.WriteData("callers.dat", PageFixture::CallersFile(BoardSize.callers) + Repeated('x', 100));
+        },
         {{K::DataFilePartialRecord, N}}, {PageOutcome::Whole, 3, 3, 2},
             [](const CheckSetup&, const ProgramAssessment& a) {
                 EXPECT_EQ(FactsOf<Found::DataFilePartialRecord>(a).list, FeedList::Callers);
                 EXPECT_EQ(FindingOf(a, K::DataFilePartialRecord).fix, Fix::None);
             }},
     {"feed: chat2.dat missing ends its nodes", ProgramKind::StatusFeed, [](const CheckSetup& s) { Remove(s, "chat2.dat"); },
-        {{K::NodeFileUnusable, P}}, {PageOutcome::Incomplete, 1, 3, 2}, nullptr, "Test Board", true, true},
+        {{K::NodeFileUnusable, P}}, {PageOutcome::Incomplete, 1, 3, 2}, nullptr, PageFixture::BoardName, true, true},
     {"feed: NodeLimit past the board", ProgramKind::StatusFeed, FeedNodes("9", 3), {{K::NodeFileUnusable, P}},
         {PageOutcome::Incomplete, 3, 3, 2},
-        [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 4, Fix::WriteNodeLimit); }, "Test Board", true, true},
+        [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 4, Fix::WriteNodeLimit); },
+        PageFixture::BoardName, true, true},
     {"feed: NodeLimit 0 lists the board whole", ProgramKind::StatusFeed, FeedNodes("0", 4), {{K::NodeListEndsOpen, N}},
         {PageOutcome::Whole, 4, 3, 2},
             [](const CheckSetup& s, const ProgramAssessment& a) {
@@ -492,7 +510,8 @@ const Row Rows[] = {
         {{K::NodeListEndsOpen, N}}, {PageOutcome::Whole, 4, 3, 2}},
     {"feed: NodeLimit 0 and no chat1.dat", ProgramKind::StatusFeed, FeedNodes("0", 0), {{K::NodeFileUnusable, P}},
         {PageOutcome::Incomplete, 0, 3, 2},
-        [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 1, Fix::KeepFirstNode); }, "Test Board", true, true},
+        [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 1, Fix::KeepFirstNode); },
+        PageFixture::BoardName, true, true},
 
     // --- ListLimit: a line present that falls back to the newest 20 is a
     // notice; the feed lists what it asks of 48 callers ---
@@ -528,17 +547,9 @@ std::size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-std::string HealthyRows(const BuiltProgram& program, int count)
-{
-    if (&program == &Tembrix)
-        return HealthyCallerRows(count);
-    if (&program == &Quandelo)
-        return HealthyNodeRows(count);
-    return HealthyOnelinerRows(count);
-}
-
 // The page's answer: its error response, nothing, or the header and its
-// rows, with the footer or without. Healthy rows are compared byte for byte.
+// rows, with the footer or without. The sample board's rows are compared
+// byte for byte with the ones the fixture types out.
 Verdict PageSaid(const Row& row, const BuiltProgram& program, const std::string& page)
 {
     if (page == PageFixture::MissingConfigResponse(program))
@@ -554,7 +565,7 @@ Verdict PageSaid(const Row& row, const BuiltProgram& program, const std::string&
         rows.resize(rows.size() - footer.size());
     const int shown = static_cast<int>(Count(rows, "</td></tr>\r\n") + Count(rows, "</td></TR>\r\n"));
     if (row.healthyRows) {
-        EXPECT_EQ(rows, HealthyRows(program, shown));
+        EXPECT_EQ(rows, PageFixture::SampleRows(program, shown));
     }
     return {whole ? PageOutcome::Whole : PageOutcome::CutShort, shown};
 }
@@ -601,7 +612,6 @@ TEST(CheckCases, AssessmentAndPageAgree)
         CheckSetup setup;
         if (row.program == ProgramKind::StatusFeed) {
             setup.InstallFeed();
-            setup.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4"});
         }
         if (row.setUp)
             row.setUp(setup);
@@ -662,7 +672,8 @@ TEST(CheckCases, LongDirectoryPaths)
         }
         ASSERT_EQ(directory.string().size(), length);
         const fs::path executable = PageFixture::InstallProgram(Tembrix, directory);
-        PageFixture::WriteFile(directory / "tembrix.cfg", setup.Expand("Test Board\r\n{data}/\r\n"));
+        PageFixture::WriteFile(
+            directory / "tembrix.cfg", setup.Expand(PageFixture::ConfigText({PageFixture::BoardName, "{data}/"})));
 
         const ProgramAssessment assessment = setup.Assess(ProgramKind::LastCallers, directory);
         const bool cut = length > Longest;

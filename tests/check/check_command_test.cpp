@@ -57,7 +57,6 @@ TEST(BbsPagesCheck, HealthyBoardChecksClean)
 {
     CheckSetup setup;
     setup.InstallStandInFeed();
-    setup.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4"});
     RunResult result = setup.RunCheck({setup.CgiDirectory().string()});
     ASSERT_TRUE(result.ExitedWith(0)) << PageFixture::Describe(result) << result.standardOutput;
     EXPECT_EQ(result.standardError, "");
@@ -82,10 +81,8 @@ TEST(BbsPagesCheck, HealthyBoardChecksClean)
     for (const BuiltProgram* program : PageFixture::AllPrograms) {
         SCOPED_TRACE(program->name);
         const int rows = program == &PageFixture::Morvane ? 2 : 3;
-        const std::string body = program == &PageFixture::Tembrix ? HealthyCallerRows(rows)
-            : program == &PageFixture::Quandelo                   ? HealthyNodeRows(rows)
-                                                                  : HealthyOnelinerRows(rows);
-        EXPECT_EQ(setup.RunPage(*program).standardOutput, PageFixture::WholePage(*program, "Test Board", body));
+        EXPECT_EQ(setup.RunPage(*program).standardOutput,
+            PageFixture::WholePage(*program, PageFixture::BoardName, PageFixture::SampleRows(*program, rows)));
     }
 }
 
@@ -233,7 +230,7 @@ TEST(BbsPagesCheck, OthersCheckAsThemselves)
 TEST(BbsPagesCheck, ChangesNothing)
 {
     CheckSetup setup;
-    setup.WriteData("callers.dat", HealthyCallers() + "partial");
+    setup.WriteData("callers.dat", PageFixture::CallersFile(BoardSize.callers) + "partial");
     fs::remove(setup.DataDirectory() / "chat2.dat");
     const auto before = Snapshot(setup.Root());
     RunResult result = setup.RunCheck({setup.CgiDirectory().string()});

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "bbs_records.h"
-#include "expected_page.h"
-
 namespace CheckFixture {
 
 namespace {
@@ -16,69 +13,11 @@ namespace {
 // The account web servers commonly run CGI programs under.
 constexpr unsigned Nobody = 65534;
 
-struct HealthyCaller {
-    Caller record;
-    const char* callNumber;
-};
-
-const HealthyCaller Callers[] = {
-    {{"Ann", "Oslo", "33600", 0, 1, 101}, "101"},
-    {{"Bob", "Bergen", "14400", 0, 2, 102}, "102"},
-    {{"Cid", "Tromso", "28800", 0, 1, 103}, "103"},
-};
-
-const Oneliner Oneliners[] = {{"hello there", "Ann"}, {"see you", "Bob"}};
-
 } // namespace
 
 bool RunningAsRoot()
 {
     return ::geteuid() == 0;
-}
-
-std::string HealthyCallers()
-{
-    std::string bytes;
-    for (const HealthyCaller& caller : Callers)
-        bytes += EncodeCaller(caller.record);
-    return bytes;
-}
-
-std::string HealthyCallerRows(int count)
-{
-    std::string rows;
-    for (int i = 0; i < count; ++i) {
-        const HealthyCaller& caller = Callers[i];
-        rows += PageFixture::CallerRow(caller.callNumber, caller.record.userName.text, caller.record.location.text,
-            caller.record.baud.text, std::to_string(caller.record.node), "00/00/80");
-    }
-    return rows;
-}
-
-std::string HealthyNode(int node)
-{
-    return node == 1 ? EncodeNode({1, "Ann", "Chatting", "Oslo"}) : EncodeNode({});
-}
-
-std::string HealthyNodeRows(int count)
-{
-    std::string rows;
-    for (int node = 1; node <= count; ++node)
-        rows += node == 1 ? PageFixture::ActiveRow(1, "Ann", "Oslo", "Chatting") : PageFixture::WaitingRow(node);
-    return rows;
-}
-
-std::string HealthyOneliners()
-{
-    return EncodeOneliner(Oneliners[0]) + EncodeOneliner(Oneliners[1]);
-}
-
-std::string HealthyOnelinerRows(int count)
-{
-    std::string rows;
-    for (int i = 0; i < count; ++i)
-        rows += PageFixture::OnelinerRow(Oneliners[i].handle.text, Oneliners[i].words.text);
-    return rows;
 }
 
 CheckSetup::CheckSetup()
@@ -89,19 +28,14 @@ CheckSetup::CheckSetup()
     fs::create_directory(DataDirectory());
     fs::permissions(CgiDirectory(), fs::perms(0755));
     fs::permissions(DataDirectory(), fs::perms(0755));
-    for (const BuiltProgram* program : PageFixture::AllPrograms)
+    for (const BuiltProgram* program : PageFixture::AllPrograms) {
         PageFixture::InstallProgram(*program, CgiDirectory());
+        WriteSampleConfig(*program);
+    }
     // Installed beside the programs, as cmake --install puts it.
     fs::copy_file(BBS_PAGES_CHECK_PATH, CgiDirectory() / "bbs-pages-check");
     fs::permissions(CgiDirectory() / "bbs-pages-check", fs::perms(0755));
-    const std::string dataPath = DataDirectory().string() + "/";
-    WriteConfig("tembrix.cfg", {"Test Board", dataPath});
-    WriteConfig("quandelo.cfg", {"Test Board", dataPath, "4"});
-    WriteConfig("5morvane.cfg", {"Test Board", dataPath});
-    WriteData("callers.dat", HealthyCallers());
-    for (int node = 1; node <= 3; ++node)
-        WriteData("chat" + std::to_string(node) + ".dat", HealthyNode(node));
-    WriteData("oneliner.dat", HealthyOneliners());
+    PageFixture::WriteSampleData(DataDirectory(), BoardSize);
 }
 
 std::string CheckSetup::Expand(std::string text) const
@@ -127,6 +61,11 @@ void CheckSetup::WriteConfig(const std::string& configFileName, const std::vecto
     PageFixture::WriteFile(CgiDirectory() / configFileName, PageFixture::ConfigText(expanded));
 }
 
+void CheckSetup::WriteSampleConfig(const BuiltProgram& program, int nodeCount) const
+{
+    WriteConfig(program.configFileName, PageFixture::SampleConfigLines(program, "{data}/", nodeCount));
+}
+
 void CheckSetup::WriteData(const std::string& name, const std::string& bytes) const
 {
     PageFixture::WriteFile(DataDirectory() / name, bytes);
@@ -137,11 +76,13 @@ void CheckSetup::InstallStandInFeed() const
     fs::path feed = CgiDirectory() / "bbs-status";
     fs::copy_file(CgiDirectory() / "tembrix", feed);
     fs::permissions(feed, fs::perms(0755));
+    WriteSampleConfig(PageFixture::BbsStatus);
 }
 
 void CheckSetup::InstallFeed() const
 {
     PageFixture::InstallProgram(PageFixture::BbsStatus, CgiDirectory());
+    WriteSampleConfig(PageFixture::BbsStatus);
 }
 
 static PageFixture::RunOptions WebServerOptions(const fs::path& directory)

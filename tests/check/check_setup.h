@@ -10,6 +10,7 @@
 #include "assessment.h"
 #include "program_sandbox.h"
 #include "run_program.h"
+#include "sample_board.h"
 #include "temporary_directory.h"
 
 namespace CheckFixture {
@@ -18,8 +19,13 @@ namespace fs = std::filesystem;
 using PageFixture::BuiltProgram;
 using PageFixture::RunResult;
 
-// The healthy board: three callers, nodes 1 to 3 (node 1 in use), two
-// oneliners, and each program's .cfg naming the data directory.
+// The sample board as the check's tests hold it: one caller more than
+// oneliners, so that a count shows which list it was taken from.
+inline constexpr PageFixture::SampleCounts BoardSize = {.callers = 3, .nodes = 3, .oneliners = 2};
+
+// The sample board of BoardSize in a data directory, and each program's
+// .cfg beside it in a CGI directory, naming the data directory and
+// NodeLimit 4.
 class CheckSetup {
 public:
     CheckSetup();
@@ -34,10 +40,13 @@ public:
     // Writes a program's .cfg: BoardName, DataPath and, for quandelo and
     // bbs-status, NodeLimit, each line ended with CR LF.
     void WriteConfig(const std::string& configFileName, const std::vector<std::string>& lines) const;
+    // The program's .cfg as the sample board has it, for nodes 1 to nodeCount.
+    void WriteSampleConfig(const BuiltProgram& program, int nodeCount = BoardSize.nodes) const;
     void WriteData(const std::string& name, const std::string& bytes) const;
 
     // A stand-in for bbs-status's executable: the check only asks whether
-    // it is there and may be run.
+    // it is there and may be run. Either comes with its .cfg, as the pages
+    // do.
     void InstallStandInFeed() const;
     // The real bbs-status, for comparing its answer with the check's.
     void InstallFeed() const;
@@ -63,14 +72,6 @@ public:
 private:
     PageFixture::TemporaryDirectory root_;
 };
-
-// The healthy board's files and the rows its pages show for them.
-std::string HealthyCallers();
-std::string HealthyCallerRows(int count);
-std::string HealthyNode(int node);
-std::string HealthyNodeRows(int count);
-std::string HealthyOneliners();
-std::string HealthyOnelinerRows(int count);
 
 bool RunningAsRoot();
 

@@ -37,12 +37,14 @@ TEST(CheckWording, Samples)
             "{data}/chat3.dat is missing: the page stops after node 2 with no footer. Fix: if the board has nodes 1 to"
             " 2, write 3 as NodeLimit (line 3 of {cgi}/quandelo.cfg); otherwise bring back {data}/chat3.dat."},
         {"NodeLimit no number", ProgramKind::NodeStatus, FindingKind::NodeFileUnusable,
-            [](const CheckSetup& s) { s.WriteConfig("quandelo.cfg", {"Test Board", "{data}/", "4 "}); },
+            [](const CheckSetup& s) { s.WriteConfig("quandelo.cfg", {PageFixture::BoardName, "{data}/", "4 "}); },
             "NodeLimit \"4 \" is no number (a trailing space makes it none), so the page visits nodes 1 to 255;"
             " {data}/chat4.dat is missing: the page stops after node 3 with no footer. Fix: if the board has nodes 1"
             " to 3, write 4 as NodeLimit (line 3 of {cgi}/quandelo.cfg); otherwise bring back {data}/chat4.dat."},
         {"a record file cut inside a record", ProgramKind::LastCallers, FindingKind::DataFilePartialRecord,
-            [](const CheckSetup& s) { s.WriteData("callers.dat", HealthyCallers() + std::string(100, 'x')); },
+            [](const CheckSetup& s) {
+                s.WriteData("callers.dat", PageFixture::CallersFile(BoardSize.callers) + std::string(100, 'x'));
+            },
             "{data}/callers.dat is 937 bytes, not a whole number of 279-byte records: the page stops after 3 rows with"
             " no footer. Fix: if the BBS was writing it, check again; if it stays so, its last record is damaged:"
             " keep the 3 whole records with truncate -s 837 {data}/callers.dat after a backup."},
@@ -52,13 +54,13 @@ TEST(CheckWording, Samples)
             " (web servers answer 500 or 502). Fix: give the web server's account read access to it (see \"read"
             " access\" below)."},
         {"DataPath without its separator", ProgramKind::LastCallers, FindingKind::DataPathWithoutSeparator,
-            [](const CheckSetup& s) { s.WriteConfig("tembrix.cfg", {"Test Board", "{data}"}); },
+            [](const CheckSetup& s) { s.WriteConfig("tembrix.cfg", {PageFixture::BoardName, "{data}"}); },
             "DataPath \"{data}\" does not end with /: the file names are put right after it ({data}callers.dat); did"
             " you mean \"{data}/\"? {data}/callers.dat exists."},
         {"ListLimit that falls back", ProgramKind::StatusFeed, FindingKind::ListLimitFallsBack,
             [](const CheckSetup& s) {
                 s.InstallStandInFeed();
-                s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "many"});
+                s.WriteConfig("bbs-status.cfg", {PageFixture::BoardName, "{data}/", "4", "many"});
             },
             "ListLimit \"many\" is not a number from 1 to 10000, so the feed lists the newest 20 callers and"
             " oneliners. Fix: write a number from 1 to 10000 (line 4 of {cgi}/bbs-status.cfg), or leave the line"
@@ -82,7 +84,7 @@ TEST(CheckWording, Samples)
 TEST(CheckWording, ControlCharactersAreMadeVisible)
 {
     CheckSetup setup;
-    setup.WriteConfig("tembrix.cfg", {"Test Board", "{root}/\x1b[2Jgone\x07/"});
+    setup.WriteConfig("tembrix.cfg", {PageFixture::BoardName, "{root}/\x1b[2Jgone\x07/"});
     const ProgramAssessment assessment = setup.Assess(ProgramKind::LastCallers);
     const Finding* directory = assessment.Find(FindingKind::DataDirectoryUnreachable);
     ASSERT_NE(directory, nullptr);
@@ -96,13 +98,9 @@ TEST(CheckWording, ControlCharactersAreMadeVisible)
 TEST(CheckWording, FeedStatusCountsWhatItLists)
 {
     CheckSetup setup;
-    std::string callers;
-    for (int i = 0; i < 16; ++i)
-        callers += HealthyCallers();
-    setup.WriteData("callers.dat", callers);
-    setup.WriteData("chat4.dat", HealthyNode(4));
+    PageFixture::WriteSampleData(setup.DataDirectory(), {.callers = 48, .nodes = 4, .oneliners = 2});
     setup.InstallStandInFeed();
-    setup.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "5"});
+    setup.WriteSampleConfig(PageFixture::BbsStatus, 4);
     EXPECT_EQ(WordStatus(setup.Assess(ProgramKind::StatusFeed)), "ok: 20 of 48 callers, nodes 1 to 4, 2 oneliners");
 
     fs::remove(setup.DataDirectory() / "oneliner.dat");

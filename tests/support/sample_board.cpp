@@ -107,9 +107,14 @@ std::string OnelinersFile(int count)
 
 void WriteSampleData(const std::filesystem::path& directory, int recordCount, int nodeCount)
 {
-    WriteFile(directory / "callers.dat", CallersFile(recordCount));
-    WriteFile(directory / "oneliner.dat", OnelinersFile(recordCount));
-    for (int node = 1; node <= nodeCount; ++node)
+    WriteSampleData(directory, {.callers = recordCount, .nodes = nodeCount, .oneliners = recordCount});
+}
+
+void WriteSampleData(const std::filesystem::path& directory, const SampleCounts& counts)
+{
+    WriteFile(directory / "callers.dat", CallersFile(counts.callers));
+    WriteFile(directory / "oneliner.dat", OnelinersFile(counts.oneliners));
+    for (int node = 1; node <= counts.nodes; ++node)
         WriteFile(directory / ("chat" + std::to_string(node) + ".dat"), EncodeNode(SampleNode(node)));
 }
 

@@ -25,6 +25,14 @@ std::string OnelinersFile(int count);
 // callers.dat and oneliner.dat of recordCount records each, chat1.dat up to
 // chat<nodeCount>.dat, in directory.
 void WriteSampleData(const std::filesystem::path& directory, int recordCount, int nodeCount = 4);
+// The same with as many of each as counted: lists of different lengths
+// show which list a count was taken from.
+struct SampleCounts {
+    int callers;
+    int nodes;
+    int oneliners;
+};
+void WriteSampleData(const std::filesystem::path& directory, const SampleCounts& counts);
 
 // A program's configuration lines: BoardName, dataPath and, for the node
 // page and the feed, nodeCount + 1 as the limit. For a directory of
