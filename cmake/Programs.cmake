@@ -10,7 +10,8 @@
 # directory, BBS_CGI_DIRECTORY; with COMMAND it is a command for the sysop
 # instead, also recorded in BBS_COMMANDS, and goes into <prefix>/bin, where
 # no web server runs programs. A program with an example configuration,
-# examples/NAME.cfg, gets it installed beside it.
+# examples/NAME.cfg, gets it installed beside it. The link writes the
+# linker's map of each program beside it, NAME.map.
 #
 #   bbs_link_like_programs(TARGET)
 #
@@ -52,6 +53,10 @@ function(add_bbs_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
   bbs_link_like_programs(${name})
+  # The linker's own account of what went into the program, beside it as
+  # NAME.map: the archive members and objects it took, from which the
+  # Debian package's Built-Using is made.
+  target_link_options(${name} PRIVATE "LINKER:-Map=$<TARGET_FILE:${name}>.map")
   set_property(GLOBAL APPEND PROPERTY BBS_PROGRAMS ${name})
   if(ARG_COMMAND)
     set_property(GLOBAL APPEND PROPERTY BBS_COMMANDS ${name})

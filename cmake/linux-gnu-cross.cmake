@@ -1,7 +1,8 @@
 # linux-gnu-cross.cmake - what the Linux cross builds share; each toolchain
-# file (aarch64-linux-gnu.cmake, arm-linux-gnueabihf.cmake,
-# s390x-linux-gnu.cmake) names its triplet, processor and emulator and then
-# includes this. The compilers are Debian's g++-<triplet> packages; the
+# file (aarch64-linux-gnu.cmake, arm-linux-gnueabi.cmake,
+# arm-linux-gnueabihf.cmake, s390x-linux-gnu.cmake) names its triplet,
+# processor and emulator (a command, with its arguments) and then includes
+# this. The compilers are Debian's g++-<triplet> packages; the
 # programs come out static, as on the build machine, so they run on any
 # Linux of that architecture and under qemu-user without a sysroot.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -2,7 +2,13 @@
 # build-debs.sh - builds the Debian packages of the BBS web pages:
 #   dist/bbs-web-pages_<version>_amd64.deb, ..._arm64.deb, ..._armhf.deb
 #
-# Usage: bash packaging/build-debs.sh [--help] [ARCH...]   (ARCH: amd64 arm64 armhf; all by default)
+# Usage: bash packaging/build-debs.sh [--help] [ARCH...]
+# ARCH: amd64, arm64, armhf; by default every one this machine builds. An
+# amd64 machine builds all three, an arm64 one arm64 and armhf, an armhf one
+# armhf: each its own natively, the others with Debian's cross compilers.
+# The armhf programs are ARMv6 code and run on every Raspberry Pi, from the
+# Pi 1, Zero and Zero W on (cmake/arm-linux-gnueabi.cmake; on an armhf
+# machine cmake/armv6-native.cmake).
 #
 # Each package holds what `cmake --install --prefix /usr` installs: the CGI
 # programs in /usr/lib/cgi-bin/bbs, the sysop's commands (bbs-pages-check)
@@ -15,7 +21,10 @@
 # packages of every library member, start file and header that went into
 # the programs.
 # Builds go to build-deb-ARCH/. As root, missing build packages are
-# installed. Exit status: 0 when every package is built, 1 otherwise.
+# installed with apt-get: the compilers, musl-tools for amd64's programs
+# (linked against musl), the cross compilers; no foreign architecture is
+# added and no git is needed. Exit status: 0 when every package is built,
+# 1 otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,28 +41,48 @@ share_dir=/usr/share/$package
 snippet_values=(-e "s#@CGI_DIR@#$cgi_dir#g" -e "s#@FCGIWRAP_SOCKET@#/run/fcgiwrap.socket#g"
   -e "s#@CACHE_DIR@#/var/lib/nginx/bbs-pages#g")
 
-architectures=("$@")
-[ ${#architectures[@]} -gt 0 ] || architectures=(amd64 arm64 armhf)
-
 fail() {
   echo "build-debs.sh: $*" >&2
   exit 1
 }
 
-toolchain_of() { # Debian architecture: the cmake toolchain file, none for this machine's
+# What this machine builds: its own architecture, and those Debian's cross
+# compilers reach from it. They run on amd64 and arm64; none runs on armhf.
+host=$(dpkg --print-architecture)
+case $host in
+  amd64) buildable=(amd64 arm64 armhf) ;;
+  arm64) buildable=(arm64 armhf) ;;
+  armhf) buildable=(armhf) ;;
+  *) fail "this machine is $host, which builds none of the packages: amd64 builds amd64, arm64 and armhf; arm64 builds arm64 and armhf; armhf builds armhf" ;;
+esac
+architectures=("$@")
+[ ${#architectures[@]} -gt 0 ] || architectures=("${buildable[@]}")
+for arch in "${architectures[@]}"; do
+  case " ${buildable[*]} " in
+    *" $arch "*) ;;
+    *) fail "this machine ($host) cannot build the $arch package; it builds ${buildable[*]}" ;;
+  esac
+done
+
+toolchain_of() { # Debian architecture: the cmake toolchain file, none for a plain native build
   case $1 in
-    "$(dpkg --print-architecture)") echo "" ;;
+    # ARMv6 code, for every Raspberry Pi, wherever it is built.
+    armhf) if [ "$host" = armhf ]; then echo cmake/armv6-native.cmake; else echo cmake/arm-linux-gnueabi.cmake; fi ;;
+    "$host") echo "" ;;
     arm64) echo cmake/aarch64-linux-gnu.cmake ;;
-    armhf) echo cmake/arm-linux-gnueabihf.cmake ;;
-    *) fail "no cross build for architecture $1; choose among amd64, arm64 and armhf" ;;
   esac
 }
 
 build_packages=(cmake g++ make dpkg-dev file)
 for arch in "${architectures[@]}"; do
   toolchain=$(toolchain_of "$arch")
-  if [ -n "$toolchain" ]; then
-    build_packages+=("g++-$(sed -n 's/^set(CROSS_TRIPLET \(.*\))$/\1/p' "$toolchain")")
+  triplet=$(sed -n 's/^set(CROSS_TRIPLET \(.*\))$/\1/p' "${toolchain:-/dev/null}")
+  if [ -n "$triplet" ]; then
+    build_packages+=("g++-$triplet")
+  fi
+  # amd64's programs are linked against musl (cmake/Musl.cmake).
+  if [ "$arch" = amd64 ]; then
+    build_packages+=(musl-tools)
   fi
 done
 bash tools/ensure-packages.sh "the package build" "${build_packages[@]}"
@@ -65,23 +94,47 @@ SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
 umask 022
 mkdir -p dist
 
-# What went into the build's programs, as files of this machine: every
-# archive a member was taken from and every object the linker read, asked
-# of the linker itself by running each program's link again with --trace
-# twice, and every header a compiler depfile names. The project's own
-# objects and libraries (relative paths) are left out.
+# What went into the installed programs, as files of this machine: every
+# archive the linker took a member from and every object it loaded, as the
+# map that each program's link wrote beside it says (cmake/Programs.cmake),
+# and every header a compiler depfile names. The project's own objects and
+# libraries (relative paths) are left out.
 contained_files() { # build directory
-  local link_command dir target
-  find "$1" -path '*/CMakeFiles/*.dir/link.txt' | while read -r link_command; do
-    dir=$(dirname "$(dirname "$(dirname "$link_command")")")
-    target=$(basename "$(dirname "$link_command")" .dir)
-    # Only the installed programs: the staged tree holds their names.
-    [ -n "$(find "$1/stage" -type f -name "$target" -print -quit)" ] || continue
-    (cd "$dir" && sh -c "$(sed "s# -o $target # -o $target.trace -Wl,-t,-t #" "CMakeFiles/$target.dir/link.txt")") \
-      | sed -n 's#^(\(/[^)]*\)).*#\1#p; s#^\(/.*\.o\)$#\1#p'
-    rm -f "$dir/$target.trace"
+  local program name map
+  for program in "$1/stage$cgi_dir"/* "$1"/stage/usr/bin/*; do
+    if [ ! -f "$program" ] || [ -L "$program" ] || [ ! -x "$program" ]; then
+      continue
+    fi
+    name=$(basename "$program")
+    map=$(find "$1" -path "$1/stage" -prune -o -type f -name "$name.map" -print -quit)
+    [ -n "$map" ] || fail "the link of $name wrote no map $name.map in $1; configure $1 anew"
+    # The map's first part names each archive member taken, at the start of
+    # a line: /usr/lib/x86_64-linux-musl/libc.a(fputs.lo).
+    awk 'NR == 1 && /^Archive member included/ { members = 1; next }
+         /^(Discarded input sections|Memory Configuration|Linker script and memory map)/ { members = 0 }
+         members && /^\// { sub(/\(.*/, ""); print }
+         /^LOAD \/.*\.o$/ { print substr($0, 6) }' "$map"
   done
   find "$1" -name '*.o.d' -exec cat {} + | sed 's/[[:space:]\\]\+/\n/g' | sed -n 's#^\(/[^:]*\)$#\1#p'
+}
+
+# An armhf program runs on every Raspberry Pi only if nothing in it is newer
+# than ARMv6, in ARM state or Thumb-1, with at most the ARM1176's VFPv2.
+# The linker records in the program the newest of each among everything
+# it took in.
+check_armv6() { # readelf, program
+  local attributes cpu thumb fp runs=yes
+  attributes=$("$1" -A "$2")
+  cpu=$(sed -n 's/^ *Tag_CPU_arch: //p' <<<"$attributes")
+  thumb=$(sed -n 's/^ *Tag_THUMB_ISA_use: //p' <<<"$attributes")
+  fp=$(sed -n 's/^ *Tag_FP_arch: //p' <<<"$attributes")
+  case $cpu in v4 | v4T | v5T | v5TE | v5TEJ | v6 | v6KZ | v6K) ;; *) runs=no ;; esac
+  case $thumb in "" | No | Thumb-1 | Yes) ;; *) runs=no ;; esac
+  case $fp in "" | VFPv1 | VFPv2) ;; *) runs=no ;; esac
+  [ "$runs" = yes ] || fail "$2 holds code newer than ARMv6 (architecture ${cpu:-unknown}, Thumb ${thumb:-none}," \
+    "floating point ${fp:-none}): it would stop with \"Illegal instruction\" on a Raspberry Pi 1, Zero or" \
+    "Zero W. This compiler's C library or libgcc is built for ARMv7, as Debian's own armhf is: build the" \
+    "armhf package on an amd64 or arm64 machine (bash packaging/build-debs.sh armhf), or on Raspberry Pi OS 32-bit"
 }
 
 # The Debian source packages those files come from, as Built-Using names
@@ -105,7 +158,7 @@ build_one() { # Debian architecture
   toolchain=$(toolchain_of "$arch")
   build=build-deb-$arch
   stage=$build/stage
-  echo "=== $package $version $arch"
+  echo "=== $package $version $arch${toolchain:+ ($toolchain)}"
 
   mkdir -p "$build"
   cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
@@ -121,6 +174,13 @@ build_one() { # Debian architecture
       "$strip" --remove-section=.comment "$program"
     fi
   done
+  if [ "$arch" = armhf ]; then
+    for program in "$stage$cgi_dir"/* "$stage"/usr/bin/*; do
+      if [ -f "$program" ] && [ -x "$program" ]; then
+        check_armv6 "$(sed -n 's/^CMAKE_READELF:[A-Z]*=//p' "$build/CMakeCache.txt")" "$program"
+      fi
+    done
+  fi
 
   # The configuration in /etc, where upgrades keep the sysop's changes;
   # the programs look beside themselves and follow the link.

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash tools/ensure-packages.sh "the tests" cmake g++ make musl-tools strace libgtest-dev nlohmann-json3-dev clang-tidy python3 lighttpd apache2 nginx fcgiwrap wrk chromium curl clang-14 libclang-rt-14-dev
 
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+# The tests are required here: without their libraries configuring stops.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBBS_REQUIRE_TESTS=ON
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
@@ -24,7 +25,7 @@ bash tests/packaging/run.sh "$build"
 # (programs linked dynamically); any report fails. The web-server tests and
 # the lint need not run twice.
 sanitize=${SANITIZE_BUILD_DIR:-build-sanitize}
-cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
+cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DBBS_REQUIRE_TESTS=ON
 cmake --build "$sanitize" -j "$(nproc)"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$sanitize" --output-on-failure -j "$(nproc)" -LE 'servers|lint'

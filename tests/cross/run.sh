@@ -6,30 +6,37 @@
 # Usage: tests/cross/run.sh [LINUX_BUILD [TRIPLET...]]
 # LINUX_BUILD (default: $BUILD_DIR, else build) must hold the built
 # page_tests and tools; each cross build goes to LINUX_BUILD-TRIPLET.
-# TRIPLETs: aarch64-linux-gnu arm-linux-gnueabihf s390x-linux-gnu (all by
-# default). As root, the cross compilers and qemu-user are installed when
-# missing. qemu runs each program explicitly: no binfmt registration needed.
+# TRIPLETs: aarch64-linux-gnu, arm-linux-gnueabi (the armhf package's
+# programs, ARMv6: run as on a Raspberry Pi 1, by qemu-arm1176 beside this
+# script), s390x-linux-gnu (these three by default), and
+# arm-linux-gnueabihf (Debian's ARMv7 armhf, for comparison). As root, the
+# cross compilers and qemu-user are installed when missing. qemu runs each
+# program explicitly: no binfmt registration needed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 linux_build=${1:-${BUILD_DIR:-build}}
 shift || true
 triplets=("$@")
-[ ${#triplets[@]} -gt 0 ] || triplets=(aarch64-linux-gnu arm-linux-gnueabihf s390x-linux-gnu)
+[ ${#triplets[@]} -gt 0 ] || triplets=(aarch64-linux-gnu arm-linux-gnueabi s390x-linux-gnu)
 
 emulator_of() {
   case $1 in
     aarch64-linux-gnu) echo qemu-aarch64 ;;
+    arm-linux-gnueabi) echo "$PWD/tests/cross/qemu-arm1176" ;;
     arm-linux-gnueabihf) echo qemu-arm ;;
     s390x-linux-gnu) echo qemu-s390x ;;
-    *) echo "cross/run.sh: unknown triplet $1 (aarch64-linux-gnu, arm-linux-gnueabihf or s390x-linux-gnu)" >&2; return 1 ;;
+    *)
+      echo "cross/run.sh: unknown triplet $1 (aarch64-linux-gnu, arm-linux-gnueabi, arm-linux-gnueabihf or s390x-linux-gnu)" >&2
+      return 1
+      ;;
   esac
 }
 # What `file` says of each architecture's executables.
 machine_of() {
   case $1 in
     aarch64-linux-gnu) echo 'ELF 64-bit LSB executable, ARM aarch64' ;;
-    arm-linux-gnueabihf) echo 'ELF 32-bit LSB executable, ARM, EABI5' ;;
+    arm-linux-gnueabi | arm-linux-gnueabihf) echo 'ELF 32-bit LSB executable, ARM, EABI5' ;;
     s390x-linux-gnu) echo 'ELF 64-bit MSB executable, IBM S/390' ;;
   esac
 }

@@ -47,7 +47,7 @@ expected_sources() {
   case $1 in
     amd64) compiler=g++ libc=/usr/lib/x86_64-linux-musl/libc.a ;;
     arm64) compiler=aarch64-linux-gnu-g++ ;;
-    armhf) compiler=arm-linux-gnueabihf-g++ ;;
+    armhf) compiler=arm-linux-gnueabi-g++ ;;
   esac
   source_of "${libc:-$("$compiler" -print-file-name=libc.a)}"
   echo
@@ -62,7 +62,7 @@ emulator_of() {
   case $1 in
     "$(dpkg --print-architecture)") echo "" ;;
     arm64) command -v qemu-aarch64 ;;
-    armhf) command -v qemu-arm ;;
+    armhf) echo "$PWD/tests/cross/qemu-arm1176" ;; # as on a Raspberry Pi 1: ARMv6
   esac
 }
 

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/../.."
 
 linux_build=${1:-${BUILD_DIR:-build}}
 bash tools/ensure-packages.sh "the package tests" dpkg-dev lintian file qemu-user curl python3 debootstrap \
-  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabi
 
 bash packaging/build-debs.sh
 bash tests/packaging/package_test.sh "$linux_build" dist
