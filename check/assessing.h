@@ -7,9 +7,28 @@
 // after every call, so that one finding never hides the next.
 #pragma once
 
+#include <string>
+
 #include "assessment.h"
 #include "config_check.h"
 #include "findings.h"
+#include "text.h"
+
+// Where the kit cuts every text it composes, the program's own path and a
+// page's lines among them.
+constexpr std::size_t TextLimit = sizeof(Text::chars);
+
+inline std::string Str(const Text& text)
+{
+    return {text.chars, text.length};
+}
+
+inline Text ToText(const std::string& text)
+{
+    Text result;
+    result.Assign(text.data(), text.size());
+    return result;
+}
 
 struct Assessing {
     const CheckedProgram& program;
@@ -21,9 +40,11 @@ struct Assessing {
 
     bool IsFeed() const { return program.kind == ProgramKind::StatusFeed; }
 
-    // A new finding; when the list is full, the last one is overwritten, so
-    // that counting problems stays right.
-    Finding& Add(FindingKind kind, Severity severity);
+    // A path as the sysop finds it: a relative one from the CGI directory,
+    // where the program starts.
+    std::string Shown(const Text& path) const;
+
+    void Add(Severity severity, std::string path, int configLine, Fix fix, FindingFacts facts);
 };
 
 // tembrix and 5morvane: the whole page is one file's records.

@@ -3,139 +3,125 @@
 // data files follow in record_assessment.cpp and node_assessment.cpp.
 #include "assessment.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "assessing.h"
 #include "check_system.h"
-#include "data_files.h"
+#include "node_walk.h"
 #include "system.h"
 
 const CheckedProgram CheckedPrograms[4] = {
-    {&LastCallersConfig, ProgramKind::LastCallers, &LastCallersProgram},
-    {&NodeStatusConfig, ProgramKind::NodeStatus, &NodeStatusProgram},
-    {&OnelinersConfig, ProgramKind::Oneliners, &OnelinersProgram},
-    {&StatusFeedConfig, ProgramKind::StatusFeed, nullptr},
+    {&LastCallersConfig, ProgramKind::LastCallers, &LastCallersProgram, &CallersFile},
+    {&NodeStatusConfig, ProgramKind::NodeStatus, &NodeStatusProgram, nullptr},
+    {&OnelinersConfig, ProgramKind::Oneliners, &OnelinersProgram, &OnelinersFile},
+    {&StatusFeedConfig, ProgramKind::StatusFeed, nullptr, &CallersFile},
 };
 
 int ProgramAssessment::Problems() const
 {
-    int problems = 0;
-    for (int i = 0; i < findingCount; ++i)
-        problems += findings[i].severity == Severity::Problem ? 1 : 0;
-    return problems;
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
+        [](const Finding& finding) { return finding.severity == Severity::Problem; }));
 }
 
 int ProgramAssessment::Notices() const
 {
-    return findingCount - Problems();
+    return static_cast<int>(findings.size()) - Problems();
 }
 
 const Finding* ProgramAssessment::Find(FindingKind kind) const
 {
-    for (int i = 0; i < findingCount; ++i) {
-        if (findings[i].kind == kind)
-            return &findings[i];
+    for (const Finding& finding : findings) {
+        if (finding.Kind() == kind)
+            return &finding;
     }
     return nullptr;
 }
 
-Finding& Assessing::Add(FindingKind kind, Severity severity)
+std::string Assessing::Shown(const Text& path) const
 {
-    // The assessment makes fewer findings than there is room for; should
-    // that change, the last one gives way rather than memory outside.
-    if (result.findingCount < ProgramAssessment::Capacity)
-        ++result.findingCount;
-    Finding& finding = result.findings[result.findingCount - 1];
-    finding = Finding();
-    finding.kind = kind;
-    finding.severity = severity;
-    return finding;
+    const std::string text = Str(path);
+    return CheckSystem::IsAbsolute(text) ? text : result.directory + text;
+}
+
+void Assessing::Add(Severity severity, std::string path, int configLine, Fix fix, FindingFacts facts)
+{
+    result.findings.push_back({severity, std::move(path), configLine, fix, std::move(facts)});
 }
 
 namespace {
 
-// The longest path the kit keeps of the executable's own path, and of any
-// path it composes.
-constexpr std::size_t LongestPath = 255;
-
-Serving ExecutableServing(const char* path)
+Serving ExecutableServing(const std::string& path)
 {
-    CheckSystem::PathFacts facts = CheckSystem::Examine(path);
-    if (facts.error == ENOENT)
+    const CheckSystem::PathFacts facts = CheckSystem::Examine(path);
+    if (CheckSystem::IsMissing(facts.error))
         return Serving::ProgramMissing;
     if (facts.error != 0 || facts.kind != CheckSystem::PathKind::Regular || !CheckSystem::MayExecute(path))
         return Serving::ProgramNotRunnable;
     return Serving::Served;
 }
 
+// The first data file the program opens: the one the sysop must find
+// where DataPath points.
+Text FirstDataFile(const CheckedProgram& program, const Text& dataPath)
+{
+    return program.records != nullptr ? DataFilePath(dataPath, *program.records) : NodeFilePath(dataPath, 1);
+}
+
 // Where the program will look for its configuration: beside its own path,
-// links resolved and cut as the kit cuts it; without an executable,
-// beside where it belongs. True when that is the whole path beside it;
-// false when the cut has cost the directory's end or the file's name.
-bool FindConfigPath(Assessing& assessing, const char* executable)
+// links resolved and cut as the kit cuts it; without an executable, beside
+// where it belongs. A finding when the cut has cost the directory's end or
+// the file's name.
+void FindConfigPath(Assessing& assessing)
 {
     ProgramAssessment& result = assessing.result;
-    const char* programPath = executable;
-    if (CheckSystem::ResolvePath(executable, result.resolvedExecutable, sizeof result.resolvedExecutable))
-        programPath = result.resolvedExecutable;
-    Text cut;
-    cut.Assign(programPath, std::strlen(programPath));
-    result.configPath = ConfigFilePath(cut, *assessing.program.config);
+    result.resolvedExecutable = CheckSystem::ResolvePath(result.executablePath);
+    const std::string& programPath =
+        result.resolvedExecutable.empty() ? result.executablePath : result.resolvedExecutable;
+    result.configPath = Str(ConfigFilePath(ToText(programPath), *assessing.program.config));
 
-    const char* lastSeparator = std::strrchr(programPath, System::PathSeparator);
-    const std::size_t directoryLength = lastSeparator == nullptr ? 0 : static_cast<std::size_t>(lastSeparator - programPath) + 1;
-    return directoryLength + std::strlen(assessing.program.config->fileName) <= LongestPath;
+    const std::size_t directoryLength = programPath.rfind(System::PathSeparator);
+    const std::size_t nameLength = std::strlen(assessing.program.config->fileName);
+    if (directoryLength + 1 + nameLength > TextLimit)
+        assessing.Add(Severity::Problem, result.configPath, 0, Fix::ShortenDirectory,
+            Found::DirectoryPathTooLong{directoryLength, TextLimit, TextLimit - nameLength - 1});
 }
 
 void AssessConfigText(Assessing& assessing)
 {
     const Configuration& lines = assessing.config.lines;
-    ProgramAssessment& result = assessing.result;
-    if (assessing.config.loneCarriageReturn) {
-        Finding& finding = assessing.Add(FindingKind::ConfigLoneCarriageReturn, Severity::Notice);
-        finding.path = result.configPath;
-        finding.text = lines.boardName;
-        finding.detail = lines.dataPath;
-    }
+    const std::string& configPath = assessing.result.configPath;
+    if (assessing.config.loneCarriageReturn)
+        assessing.Add(Severity::Notice, configPath, 0, Fix::EndLinesWithLineFeed,
+            Found::ConfigLoneCarriageReturn{Str(lines.boardName), Str(lines.dataPath), TextLimit});
     if (const ProgramText* page = assessing.program.page; page != nullptr) {
         const std::size_t longest =
-            LongestPath - std::strlen(page->frame.titlePrefix) - std::strlen(page->frame.titleSuffix);
-        if (lines.boardName.length > longest) {
-            Finding& finding = assessing.Add(FindingKind::BoardNameTooLong, Severity::Notice);
-            finding.path = result.configPath;
-            finding.configLine = 1;
-            finding.count = lines.boardName.length;
-            finding.suggested = longest;
-        }
+            TextLimit - std::strlen(page->frame.titlePrefix) - std::strlen(page->frame.titleSuffix);
+        if (lines.boardName.length > longest)
+            assessing.Add(Severity::Notice, configPath, BoardNameLine, Fix::ShortenBoardName,
+                Found::BoardNameTooLong{lines.boardName.length, TextLimit, longest});
     }
 
     const Text& dataPath = lines.dataPath;
-    if (dataPath.length > 0 && (dataPath.chars[0] == ' ' || dataPath.chars[dataPath.length - 1] == ' ')) {
-        Finding& finding = assessing.Add(FindingKind::DataPathSpaces, Severity::Notice);
-        finding.path = result.configPath;
-        finding.configLine = 2;
-        finding.text = dataPath;
-    }
-    if (dataPath.length > 0 && dataPath.chars[dataPath.length - 1] != System::PathSeparator) {
-        const char* fileName = assessing.program.kind == ProgramKind::Oneliners ? OnelinersFile.fileName
-            : assessing.program.kind == ProgramKind::NodeStatus                 ? "chat1.dat"
-                                                                                : CallersFile.fileName;
-        Finding& finding = assessing.Add(FindingKind::DataPathWithoutSeparator, Severity::Notice);
-        finding.path = ConcatText(dataPath, fileName);
-        finding.configLine = 2;
-        finding.text = dataPath;
+    const std::string dataPathText = Str(dataPath);
+    if (!dataPathText.empty() && (dataPathText.front() == ' ' || dataPathText.back() == ' '))
+        assessing.Add(
+            Severity::Notice, configPath, DataPathLine, Fix::RemoveSpaces, Found::DataPathSpaces{dataPathText});
+    if (!dataPathText.empty() && dataPathText.back() != System::PathSeparator) {
+        const Text composed = FirstDataFile(assessing.program, dataPath);
         Text withSeparator = dataPath;
         withSeparator.Append(System::PathSeparator);
-        if (CheckSystem::Examine(ConcatText(withSeparator, fileName)).error == 0)
-            finding.detail = withSeparator;
+        const Text meantFile = FirstDataFile(assessing.program, withSeparator);
+        Found::DataPathWithoutSeparator facts{dataPathText, Str(composed), {}, {}};
+        if (CheckSystem::Examine(Str(meantFile)).error == 0) {
+            facts.meant = Str(withSeparator);
+            facts.meantPath = Str(meantFile);
+        }
+        assessing.Add(Severity::Notice, assessing.Shown(composed), DataPathLine, Fix::None, facts);
     }
-    if (dataPath.length == 0 || dataPath.chars[0] != System::PathSeparator) {
-        Finding& finding = assessing.Add(FindingKind::DataPathRelative, Severity::Notice);
-        finding.path = result.configPath;
-        finding.configLine = 2;
-        finding.text = dataPath;
-    }
+    if (!CheckSystem::IsAbsolute(dataPathText))
+        assessing.Add(Severity::Notice, configPath, DataPathLine, Fix::WriteAbsoluteDataPath,
+            Found::DataPathRelative{dataPathText, assessing.result.directory});
 }
 
 // The directory that DataPath names, up to its last separator; nothing
@@ -145,16 +131,18 @@ void AssessDataDirectory(Assessing& assessing)
     const Text directory = DirectoryOf(assessing.config.lines.dataPath);
     if (directory.length == 0)
         return;
-    CheckSystem::PathFacts facts = CheckSystem::Examine(directory);
+    const CheckSystem::PathFacts facts = CheckSystem::Examine(Str(directory));
     if (facts.error == 0 && facts.kind == CheckSystem::PathKind::Directory) {
-        if (CheckSystem::MaySearch(directory))
+        if (CheckSystem::MaySearch(Str(directory)))
             return;
-        assessing.Add(FindingKind::DataDirectoryNotSearchable, Severity::Problem).path = directory;
+        assessing.Add(Severity::Problem, assessing.Shown(directory), 0, Fix::AllowSearching,
+            Found::DataDirectoryNotSearchable{});
     } else {
-        Finding& finding = assessing.Add(FindingKind::DataDirectoryUnreachable, Severity::Problem);
-        finding.path = directory;
-        finding.error = facts.error == 0 ? ENOTDIR : facts.error;
-        finding.configLine = 2;
+        const Failure failure =
+            facts.error != 0 ? CheckSystem::Describe(facts.error) : Failure{Trouble::PathThroughFile, {}};
+        assessing.Add(Severity::Problem, assessing.Shown(directory), DataPathLine,
+            failure.trouble == Trouble::Denied ? Fix::AllowSearching : Fix::WriteDataPath,
+            Found::DataDirectoryUnreachable{failure});
     }
     assessing.dataDirectoryProblem = true;
 }
@@ -179,55 +167,42 @@ void AssessConfigured(Assessing& assessing)
 
 } // namespace
 
-bool AssessProgram(const CheckedProgram& program, const char* directory, ProgramAssessment& result)
+std::optional<ProgramAssessment> AssessProgram(const CheckedProgram& program, const std::string& directory)
 {
+    ProgramAssessment result;
     result.program = &program;
     result.directory = directory;
-    result.findingCount = 0;
-    result.status = PageStatus{};
-    result.resolvedExecutable[0] = '\0';
+    result.executablePath = directory + program.config->program;
     Assessing assessing{program, result, {}};
 
-    char executable[sizeof result.resolvedExecutable + 64];
-    const std::size_t directoryLength = std::strlen(directory);
-    const std::size_t nameLength = std::strlen(program.config->program);
-    if (directoryLength + nameLength >= sizeof executable)
-        return false;
-    // The directory's bytes, then the name with its terminating NUL.
-    std::memcpy(executable, directory, directoryLength + 1);
-    std::memcpy(executable + directoryLength, program.config->program, nameLength);
-    executable[directoryLength + nameLength] = '\0';
-    result.executablePath.Assign(executable, directoryLength + nameLength);
+    FindConfigPath(assessing);
+    const bool pathWhole = result.findings.empty();
+    const Serving serving = ExecutableServing(result.executablePath);
+    assessing.config = ReadConfiguration(ToText(result.configPath), *program.config);
+    const std::int32_t configError = assessing.config.openError;
+    if (serving == Serving::ProgramMissing && CheckSystem::IsMissing(configError))
+        return std::nullopt;
 
-    const bool pathWhole = FindConfigPath(assessing, executable);
-    const Serving serving = ExecutableServing(executable);
-    assessing.config = ReadConfiguration(result.configPath, *program.config);
-    if (serving == Serving::ProgramMissing && assessing.config.openError == ENOENT)
-        return false;
-
+    // Said first: without a program there is no page at all.
     if (serving == Serving::ProgramMissing)
-        assessing.Add(FindingKind::ExecutableMissing, Severity::Problem).path = result.executablePath;
+        result.findings.insert(result.findings.begin(), {Severity::Problem, result.executablePath, 0,
+            Fix::InstallProgram, Found::ExecutableMissing{program.config->fileName}});
     else if (serving == Serving::ProgramNotRunnable)
-        assessing.Add(FindingKind::ExecutableNotRunnable, Severity::Problem).path = result.executablePath;
+        result.findings.insert(result.findings.begin(), {Severity::Problem, result.executablePath, 0,
+            Fix::AllowRunning, Found::ExecutableNotRunnable{}});
 
-    if (!pathWhole) {
-        Finding& finding = assessing.Add(FindingKind::DirectoryPathTooLong, Severity::Problem);
-        finding.path = result.configPath;
-        const char* programPath = result.resolvedExecutable[0] != '\0' ? result.resolvedExecutable : executable;
-        finding.bytes = static_cast<std::uint64_t>(std::strrchr(programPath, System::PathSeparator) - programPath);
-        finding.suggested = LongestPath - std::strlen(program.config->fileName) - 1;
-    } else if (assessing.config.openError != 0) {
-        Finding& finding = assessing.Add(FindingKind::ConfigUnopenable, Severity::Problem);
-        finding.path = result.configPath;
-        finding.error = assessing.config.openError;
+    if (pathWhole && configError != 0) {
+        const Failure failure = CheckSystem::Describe(configError);
+        assessing.Add(Severity::Problem, result.configPath, 0,
+            failure.trouble == Trouble::Denied ? Fix::AllowReading : Fix::WriteConfig,
+            Found::ConfigUnopenable{failure});
     }
 
-    if (assessing.config.openError != 0) {
+    if (configError != 0)
         result.status.outcome = PageOutcome::ErrorMessage;
-    } else {
+    else
         AssessConfigured(assessing);
-    }
     // The files are checked all the same, for when the program is put back.
     result.status.serving = serving;
-    return true;
+    return result;
 }

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "config.h"
+#include "data_files.h"
 #include "findings.h"
 #include "program.h"
 
@@ -14,7 +17,8 @@ enum class ProgramKind : std::uint8_t { LastCallers, NodeStatus, Oneliners, Stat
 struct CheckedProgram {
     const ConfigFile* config; // its name, and its configuration file's
     ProgramKind kind;
-    const ProgramText* page;    // the page's fixed text; none for the feed
+    const ProgramText* page;        // the page's fixed text; none for the feed
+    const DataFileLayout* records;  // the file of the page's rows, or the feed's first; none for the nodes
 };
 
 // tembrix, quandelo, 5morvane and bbs-status, the JSON feed.
@@ -22,6 +26,6 @@ extern const CheckedProgram CheckedPrograms[4];
 
 // Assesses the program in directory (its absolute path with a trailing
 // separator, the current directory of the check, as the web server makes
-// it for the program) into assessment. False when neither its executable
-// nor its configuration is there: nothing to check.
-bool AssessProgram(const CheckedProgram& program, const char* directory, ProgramAssessment& assessment);
+// it for the program). None when neither its executable nor its
+// configuration is there: nothing to check.
+std::optional<ProgramAssessment> AssessProgram(const CheckedProgram& program, const std::string& directory);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -13,140 +14,120 @@
 
 namespace CheckSystem {
 
-// The path as a C string; false for one holding a NUL byte.
-static bool CString(const Text& path, char (&name)[256])
+namespace {
+
+bool HoldsNul(const std::string& path)
 {
-    if (std::memchr(path.chars, '\0', path.length) != nullptr)
-        return false;
-    std::memcpy(name, path.chars, path.length);
-    name[path.length] = '\0';
-    return true;
+    return path.find('\0') != std::string::npos;
 }
 
-PathFacts Examine(const char* name)
+// Asked with the effective account, which is the one that opens files.
+bool MayAccess(const std::string& path, int mode)
+{
+    return !HoldsNul(path) && ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+PathFacts Examine(const std::string& path)
 {
     PathFacts facts;
+    if (HoldsNul(path)) {
+        facts.error = ENOENT;
+        return facts;
+    }
     // stat never opens the file, so a FIFO cannot make it wait.
-    struct stat status;
-    if (::stat(name, &status) != 0) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
         facts.error = errno;
         return facts;
     }
     facts.kind = S_ISREG(status.st_mode) ? PathKind::Regular
         : S_ISDIR(status.st_mode)        ? PathKind::Directory
                                          : PathKind::Other;
-    facts.size = static_cast<std::uint64_t>(status.st_size);
     return facts;
 }
 
-PathFacts Examine(const Text& path)
-{
-    char name[256];
-    if (!CString(path, name)) {
-        PathFacts missing;
-        missing.error = ENOENT;
-        return missing;
-    }
-    return Examine(name);
-}
-
-// Asked with the effective account, which is the one that opens files.
-static bool MayAccess(const Text& path, int mode)
-{
-    char name[256];
-    return CString(path, name) && ::faccessat(AT_FDCWD, name, mode, AT_EACCESS) == 0;
-}
-
-bool MaySearch(const Text& path)
+bool MaySearch(const std::string& path)
 {
     return MayAccess(path, X_OK);
 }
 
-bool MayExecute(const char* path)
+bool MayExecute(const std::string& path)
 {
-    return ::faccessat(AT_FDCWD, path, X_OK, AT_EACCESS) == 0;
+    return MayAccess(path, X_OK);
 }
 
-const char* ErrorText(std::int32_t error)
+Failure Describe(std::int32_t error)
 {
-    return std::strerror(error);
+    // The kit's open refuses anything but a regular file with EINVAL.
+    const Trouble trouble = error == ENOENT ? Trouble::Missing
+        : error == EACCES                   ? Trouble::Denied
+        : error == EISDIR                   ? Trouble::IsDirectory
+        : error == EINVAL                   ? Trouble::NotRegularFile
+        : error == ENOTDIR                  ? Trouble::PathThroughFile
+                                            : Trouble::Other;
+    return {trouble, std::strerror(error)};
 }
 
-bool ResolveDirectory(const char* path, char* resolved, std::size_t capacity, std::int32_t& error)
+bool IsMissing(std::int32_t error)
+{
+    return error == ENOENT;
+}
+
+bool IsAbsolute(const std::string& path)
+{
+    return !path.empty() && path[0] == System::PathSeparator;
+}
+
+ResolvedDirectory ResolveDirectory(const std::string& path)
 {
     char full[PATH_MAX];
-    if (::realpath(path, full) == nullptr) {
-        error = errno;
-        return false;
-    }
-    struct stat status;
-    if (::stat(full, &status) != 0) {
-        error = errno;
-        return false;
-    }
-    if (!S_ISDIR(status.st_mode)) {
-        error = ENOTDIR;
-        return false;
-    }
-    std::size_t length = std::strlen(full);
-    if (length + 1 > capacity) {
-        error = ENAMETOOLONG;
-        return false;
-    }
-    std::memcpy(resolved, full, length + 1);
-    return true;
+    if (HoldsNul(path))
+        return {{}, ENOENT};
+    if (::realpath(path.c_str(), full) == nullptr)
+        return {{}, errno};
+    struct stat status {};
+    if (::stat(full, &status) != 0)
+        return {{}, errno};
+    if (!S_ISDIR(status.st_mode))
+        return {{}, ENOTDIR};
+    return {full, 0};
 }
 
-bool ResolvePath(const char* path, char* resolved, std::size_t capacity)
+std::string ResolvePath(const std::string& path)
 {
     char full[PATH_MAX];
-    if (::realpath(path, full) == nullptr)
-        return false;
-    std::size_t length = std::strlen(full);
-    if (length + 1 > capacity)
-        return false;
-    std::memcpy(resolved, full, length + 1);
-    return true;
+    if (HoldsNul(path) || ::realpath(path.c_str(), full) == nullptr)
+        return {};
+    return full;
 }
 
-bool EnterDirectory(const char* directory)
+bool EnterDirectory(const std::string& directory)
 {
-    return ::chdir(directory) == 0;
-}
-
-static void WriteAll(int descriptor, const char* bytes, std::size_t count)
-{
-    while (count > 0) {
-        ssize_t written = ::write(descriptor, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
+    return ::chdir(directory.c_str()) == 0;
 }
 
 bool StartedAsCgiProgram()
 {
-    static const char* const names[] = {"GATEWAY_INTERFACE", "REQUEST_METHOD", "SERVER_PROTOCOL"};
-    for (const char* name : names) {
+    for (const char* name : {"GATEWAY_INTERFACE", "REQUEST_METHOD", "SERVER_PROTOCOL"}) {
         if (std::getenv(name) != nullptr)
             return true;
     }
     return false;
 }
 
-void WriteOut(const char* bytes, std::size_t count)
+void WriteOut(std::string_view bytes)
 {
     // The kit's writer completes partial writes and waits out a full
     // non-blocking pipe; a closed one is only an error code.
-    System::WriteStandardOutput(bytes, count);
+    System::WriteStandardOutput(bytes.data(), bytes.size());
 }
 
-void WriteError(const char* bytes, std::size_t count)
+void WriteError(std::string_view bytes)
 {
-    WriteAll(STDERR_FILENO, bytes, count);
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace CheckSystem

@@ -1,12 +1,13 @@
 // record_assessment.cpp - callers.dat and oneliner.dat read as the pages
 // and the feed read them.
-#include <cerrno>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "assessing.h"
-#include "caller_record.h"
+#include "check_system.h"
 #include "data_files.h"
 #include "io.h"
-#include "oneliner_record.h"
 
 namespace {
 
@@ -22,90 +23,76 @@ struct RecordScan {
     std::uint64_t leftover = 0;   // bytes after the last whole record
 };
 
-RecordFile scannedFile;
-
 RecordScan Scan(const Text& dataPath, const DataFileLayout& layout)
 {
     RecordScan scan;
     scan.path = DataFilePath(dataPath, layout);
-    RecordFile& file = scannedFile;
-    static unsigned char record[CallerRecord::Size];
-    static_assert(CallerRecord::Size >= OnelinerRecord::Size, "the record buffer holds every record");
-    OpenRecordFile(file, scan.path, layout.recordSize);
+    const auto file = std::make_unique<RecordFile>();
+    std::vector<unsigned char> record(layout.recordSize);
+    OpenRecordFile(*file, scan.path, layout.recordSize);
     scan.openError = TakeIoError();
     if (scan.openError != 0)
         return scan;
     for (;;) {
-        if (AtEndOfFile(file)) {
+        if (AtEndOfFile(*file)) {
             scan.readError = TakeIoError();
             break;
         }
-        ReadRecord(file, record);
+        ReadRecord(*file, record.data());
         if (std::int32_t error = TakeIoError(); error != 0) {
             if (error != ShortRecordRead)
                 scan.readError = error;
             break;
         }
         ++scan.records;
-        if (HasLengthBeyondRoom(layout, record)) {
+        if (HasLengthBeyondRoom(layout, record.data())) {
             if (scan.beyondRoom == 0)
                 scan.firstBeyondRoom = scan.records;
             ++scan.beyondRoom;
         }
     }
-    scan.bytes = file.position;
+    scan.bytes = file->position;
     scan.leftover = scan.bytes % layout.recordSize;
-    CloseFile(file);
+    CloseFile(*file);
     TakeIoError();
     return scan;
 }
 
-void AddUnopenable(Assessing& assessing, const RecordScan& scan, FeedList list)
+void AddUnopenable(Assessing& assessing, const RecordScan& scan, const DataFileLayout& layout, FeedList list)
 {
     // DataPath's directory's own finding says it already.
     if (assessing.dataDirectoryProblem)
         return;
-    Finding& finding = assessing.Add(FindingKind::DataFileUnopenable, Severity::Problem);
-    finding.path = scan.path;
-    finding.error = scan.openError;
-    finding.configLine = 2;
-    finding.list = list;
+    const Failure failure = CheckSystem::Describe(scan.openError);
+    const Fix fix = failure.trouble == Trouble::Denied ? Fix::AllowReading
+        : failure.trouble == Trouble::Missing          ? Fix::CheckDataPath
+                                                       : Fix::NameDataDirectory;
+    assessing.Add(Severity::Problem, assessing.Shown(scan.path), DataPathLine, fix,
+        Found::DataFileUnopenable{failure, list, layout.fileName});
 }
 
 void AddBeyondRoom(Assessing& assessing, const RecordScan& scan)
 {
-    if (scan.beyondRoom == 0)
-        return;
-    Finding& finding = assessing.Add(FindingKind::LengthBeyondRoom, Severity::Notice);
-    finding.path = scan.path;
-    finding.count = scan.beyondRoom;
-    finding.records = scan.records;
-    finding.first = scan.firstBeyondRoom;
+    if (scan.beyondRoom > 0)
+        assessing.Add(Severity::Notice, assessing.Shown(scan.path), 0, Fix::None,
+            Found::LengthBeyondRoom{scan.beyondRoom, scan.records, scan.firstBeyondRoom});
 }
 
 void AddReadFails(Assessing& assessing, const RecordScan& scan, FeedList list)
 {
-    Finding& finding = assessing.Add(FindingKind::DataFileReadFails, Severity::Problem);
-    finding.path = scan.path;
-    finding.bytes = scan.bytes;
-    finding.error = scan.readError;
-    finding.records = scan.records;
-    finding.list = list;
+    assessing.Add(Severity::Problem, assessing.Shown(scan.path), 0, Fix::None,
+        Found::DataFileReadFails{scan.bytes, CheckSystem::Describe(scan.readError), scan.records, list});
 }
 
 // A page stops before the partial record, without its footer: a problem;
 // the feed leaves it out of a whole document: a notice.
 void AddPartialRecord(Assessing& assessing, const RecordScan& scan, const DataFileLayout& layout, FeedList list)
 {
-    Finding& finding = assessing.Add(FindingKind::DataFilePartialRecord,
-        list == FeedList::None ? Severity::Problem : Severity::Notice);
-    finding.path = scan.path;
-    finding.bytes = scan.bytes;
-    finding.records = scan.records;
-    finding.count = scan.leftover;
-    finding.recordSize = layout.recordSize;
-    finding.suggested = scan.records * layout.recordSize;
-    finding.list = list;
+    const bool page = list == FeedList::None;
+    assessing.Add(page ? Severity::Problem : Severity::Notice, assessing.Shown(scan.path), 0,
+        page ? Fix::TruncateToWholeRecords : Fix::None,
+        Found::DataFilePartialRecord{scan.bytes, layout.recordSize, scan.records, scan.leftover,
+            scan.records * layout.recordSize, list});
 }
 
 // One of the feed's lists: a file that cannot be opened is an empty list,
@@ -116,13 +103,13 @@ ListedFile AssessFeedList(Assessing& assessing, const DataFileLayout& layout, Fe
     ListedFile listed;
     const RecordScan scan = Scan(assessing.config.lines.dataPath, layout);
     if (scan.openError != 0) {
-        AddUnopenable(assessing, scan, list);
+        AddUnopenable(assessing, scan, layout, list);
         return listed;
     }
     listed.available = true;
     listed.whole = scan.records;
     const auto limit = static_cast<std::uint64_t>(ListedRecords(assessing.config.lines.listLimit));
-    listed.listed = scan.records < limit ? scan.records : limit;
+    listed.listed = std::min(scan.records, limit);
     if (scan.readError != 0) {
         AddReadFails(assessing, scan, list);
         listed.available = false;
@@ -138,13 +125,12 @@ ListedFile AssessFeedList(Assessing& assessing, const DataFileLayout& layout, Fe
 
 void AssessRecordPage(Assessing& assessing)
 {
-    const DataFileLayout& layout =
-        assessing.program.kind == ProgramKind::Oneliners ? OnelinersFile : CallersFile;
+    const DataFileLayout& layout = *assessing.program.records;
     const RecordScan scan = Scan(assessing.config.lines.dataPath, layout);
     PageStatus& status = assessing.result.status;
-    status.firstFile = scan.path;
+    status.firstFile = assessing.Shown(scan.path);
     if (scan.openError != 0) {
-        AddUnopenable(assessing, scan, FeedList::None);
+        AddUnopenable(assessing, scan, layout, FeedList::None);
         status.outcome = PageOutcome::Empty;
         return;
     }
@@ -162,14 +148,10 @@ void AssessRecordPage(Assessing& assessing)
 void AssessFeedLists(Assessing& assessing)
 {
     const Text& listLimit = assessing.config.lines.listLimit;
-    const std::int32_t asked = ParseNumber(listLimit).value;
-    if (listLimit.length > 0 && ListedRecords(listLimit) != asked) {
-        Finding& finding = assessing.Add(FindingKind::ListLimitFallsBack, Severity::Notice);
-        finding.path = assessing.result.configPath;
-        finding.configLine = 4;
-        finding.text = listLimit;
-        finding.suggested = DefaultListLimit;
-    }
+    const std::int32_t listed = ListedRecords(listLimit);
+    if (listLimit.length > 0 && listed != ParseNumber(listLimit).value)
+        assessing.Add(Severity::Notice, assessing.result.configPath, ListLimitLine, Fix::WriteListLimit,
+            Found::ListLimitFallsBack{Str(listLimit), LargestListLimit, listed});
     PageStatus& status = assessing.result.status;
     status.callers = AssessFeedList(assessing, CallersFile, FeedList::Callers);
     AssessNodes(assessing);

@@ -1,8 +1,10 @@
 # Install.cmake - puts the CGI programs (add_bbs_program) into the CGI
 # directory, each with its example .cfg, if it has one, beside it, and the
-# sysop's commands (add_bbs_program COMMAND) into <prefix>/bin:
+# sysop's commands (add_bbs_command) into <prefix>/bin and the man pages
+# into <prefix>/share/man:
 #   cmake --install <build> --prefix /usr/local
-# gives /usr/local/lib/cgi-bin/bbs/tembrix, ... and /usr/local/bin/bbs-pages-check.
+# gives /usr/local/lib/cgi-bin/bbs/tembrix, ..., /usr/local/bin/bbs-pages-check
+# and /usr/local/share/man/man1/bbs-pages-check.1.
 # A .cfg that is already there is the sysop's own and is never replaced.
 
 get_property(programs GLOBAL PROPERTY BBS_PROGRAMS)
@@ -39,6 +41,13 @@ install(TARGETS ${cgi_programs} RUNTIME DESTINATION "${cgi_destination}")
 if(commands)
   install(TARGETS ${commands} RUNTIME DESTINATION bin)
 endif()
+
+# The man pages, so that the commands' pointers to them lead somewhere.
+file(GLOB man_pages "${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/*.[1-8]")
+foreach(page IN LISTS man_pages)
+  string(REGEX MATCH "[1-8]$" section "${page}")
+  install(FILES "${page}" DESTINATION "share/man/man${section}")
+endforeach()
 
 # `cmake --build <build> --target bbs_programs` builds just what the install
 # takes, as the cross builds and the packages need.

@@ -1,17 +1,24 @@
 # Programs.cmake - how every program the project installs is built.
 #
-#   add_bbs_program(NAME [COMMAND] SOURCES file... LIBRARIES target...)
+#   add_bbs_program(NAME SOURCES file... LIBRARIES target...)
 #
-# makes an executable built like the pages (no exceptions, no run-time type
+# makes a CGI program built like the pages (no exceptions, no run-time type
 # information, linked statically unless STATIC_PROGRAMS is off, against musl
 # unless MUSL_PROGRAMS is off: Musl.cmake) and records it in the global
 # property BBS_PROGRAMS, which the install (Install.cmake) and anything else
-# that treats all programs alike read. A CGI program goes into the CGI
-# directory, BBS_CGI_DIRECTORY; with COMMAND it is a command for the sysop
-# instead, also recorded in BBS_COMMANDS, and goes into <prefix>/bin, where
-# no web server runs programs. A program with an example configuration,
-# examples/NAME.cfg, gets it installed beside it. The link writes the
-# linker's map of each program beside it, NAME.map.
+# that treats all programs alike read. It goes into the CGI directory,
+# BBS_CGI_DIRECTORY, with its example configuration, examples/NAME.cfg, if
+# it has one, beside it.
+#
+#   add_bbs_command(NAME SOURCES file... LIBRARIES target...)
+#
+# makes a command for the sysop: ordinary C++ that runs once, with the C++
+# run-time and the heap. Linked statically (unless STATIC_PROGRAMS is off)
+# against glibc and libstdc++, for Debian has no libstdc++ for musl, it
+# stays one self-contained file. Recorded in BBS_PROGRAMS and in
+# BBS_COMMANDS, it goes into <prefix>/bin, where no web server runs programs.
+#
+# Both write the linker's map of the program beside it, NAME.map.
 #
 #   bbs_link_like_programs(TARGET)
 #
@@ -49,7 +56,7 @@ function(bbs_link_like_programs target)
 endfunction()
 
 function(add_bbs_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "COMMAND" "" "SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
   bbs_link_like_programs(${name})
@@ -58,7 +65,16 @@ function(add_bbs_program name)
   # Debian package's Built-Using is made.
   target_link_options(${name} PRIVATE "LINKER:-Map=$<TARGET_FILE:${name}>.map")
   set_property(GLOBAL APPEND PROPERTY BBS_PROGRAMS ${name})
-  if(ARG_COMMAND)
-    set_property(GLOBAL APPEND PROPERTY BBS_COMMANDS ${name})
+endfunction()
+
+function(add_bbs_command name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+  if(STATIC_PROGRAMS)
+    target_link_options(${name} PRIVATE -static)
   endif()
+  target_link_options(${name} PRIVATE "LINKER:-Map=$<TARGET_FILE:${name}>.map")
+  set_property(GLOBAL APPEND PROPERTY BBS_PROGRAMS ${name})
+  set_property(GLOBAL APPEND PROPERTY BBS_COMMANDS ${name})
 endfunction()

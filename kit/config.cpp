@@ -45,6 +45,7 @@ std::int32_t ReadConfigFile(const Text& path, const ConfigFile& config, Configur
         return error;
 
     Text* const order[] = {&lines.boardName, &lines.dataPath, &lines.nodeLimit, &lines.listLimit};
+    static_assert(sizeof order / sizeof order[0] == ListLimitLine, "one value for each line");
     for (int line = 0; line < static_cast<int>(CountOf(order)); ++line)
         *order[line] = line < config.lines ? ReadLine(file) : Text();
     CloseFile(file);

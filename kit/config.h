@@ -25,6 +25,10 @@ extern const ConfigFile NodeStatusConfig;  // quandelo.cfg: BoardName, DataPath,
 extern const ConfigFile OnelinersConfig;   // 5morvane.cfg: BoardName, DataPath
 extern const ConfigFile StatusFeedConfig;  // bbs-status.cfg: BoardName, DataPath, NodeLimit, ListLimit
 
+// The line that holds each value, counted from 1: the order in which
+// ReadConfigFile reads them, and a ConfigFile's lines count them.
+enum ConfigLine : int { BoardNameLine = 1, DataPathLine, NodeLimitLine, ListLimitLine };
+
 // The lines of a configuration file as they were read; a line the file
 // lacks, or that its program does not read, is empty.
 struct Configuration {

@@ -1,16 +1,23 @@
-// check_cases_test.cpp - bbs-pages-check on a healthy board and on one
-// fault at a time; for every problem the page itself runs on the same
-// files and must come out as the check said.
+// check_cases_test.cpp - the check's cases as one table: each row a fault
+// on the healthy board (or none), the findings the check's assessment must
+// make, and what the page then does. The row's verdict must be the one the
+// assessment gives and the one the real program gives when run as a web
+// server runs it on the very same files: its page read with the fixture's
+// expected text, the feed's document with a real JSON parser. The whole
+// check runs on the directory too, and its exit status must follow.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "bbs_records.h"
 #include "check_setup.h"
 #include "expected_page.h"
-#include "program_sandbox.h"
+#include "io.h"
+#include "report.h"
 
 using namespace CheckFixture;
 using PageFixture::Morvane;
@@ -19,39 +26,59 @@ using PageFixture::Tembrix;
 
 namespace {
 
-// What the page writes on the case's files.
-enum class Response {
-    Whole,         // header, the healthy rows, footer
-    Framed,        // header and footer, whatever the rows
-    Empty,         // nothing at all
-    MissingConfig, // the 500 answer with the program's message
-    CutAfter,      // header and the first `rows` healthy rows, no footer
-    NotRun,        // no page to run (bbs-status, a missing executable)
+constexpr Severity P = Severity::Problem;
+constexpr Severity N = Severity::Notice;
+using K = FindingKind;
+constexpr std::uint64_t CallerBytes = 279;
+
+// What a page or the feed does, in the assessment's terms.
+struct Verdict {
+    PageOutcome outcome = PageOutcome::Whole;
+    int shown = -1;                  // rows or nodes shown; -1 for none
+    int callers = -1, oneliners = -1; // the feed's lists
+    bool operator==(const Verdict&) const = default;
 };
 
-struct CheckCase {
-    const char* name;
-    const BuiltProgram* program = nullptr; // whose page is run; none for the feed
-    // Changes the healthy board; may be left out.
-    void (*setUp)(const CheckSetup&) = nullptr;
-    int exitCode = 0;
-    // Each must be in the check's output ("{cgi}", "{data}", "{root}"
-    // stand for the directories).
-    std::vector<std::string> output = {};
-    Response response = Response::Whole;
-    int rows = 0;                       // for CutAfter
-    std::string boardName = "Test Board"; // as the page's title must show it
-};
-
-void Remove(const CheckSetup& setup, const char* name)
+std::ostream& operator<<(std::ostream& out, const Verdict& verdict)
 {
-    fs::remove(setup.DataDirectory() / name);
+    return out << "outcome " << static_cast<int>(verdict.outcome) << ", shown " << verdict.shown << ", callers "
+               << verdict.callers << ", oneliners " << verdict.oneliners;
 }
 
-void MakeUnreadable(const fs::path& path)
+using Setup = std::function<void(const CheckSetup&)>;
+using Figures = std::function<void(const CheckSetup&, const ProgramAssessment&)>;
+
+// The fields in the order a row reads, not the tightest.
+struct Row { // NOLINT(clang-analyzer-optin.performance.Padding)
+    const char* name;
+    ProgramKind program;
+    Setup setUp;
+    std::vector<std::pair<FindingKind, Severity>> findings; // all of them, in order
+    Verdict verdict;
+    // The named figures the row's findings must carry.
+    Figures figures = nullptr;
+    std::string boardName = "Test Board";
+    // The page's rows are the healthy board's first ones; else only counted.
+    bool healthyRows = true;
+    // The feed leaves a list of nodes cut short unsaid: the row says it.
+    bool nodesCut = false;
+    // The program is missing or may not be run: no page to compare.
+    Serving serving = Serving::Served;
+};
+
+const BuiltProgram* PageOf(ProgramKind kind)
 {
-    // Mode 0000 keeps out everyone but root, and the runs are not root.
-    fs::permissions(path, fs::perms::none);
+    switch (kind) {
+    case ProgramKind::LastCallers:
+        return &Tembrix;
+    case ProgramKind::NodeStatus:
+        return &Quandelo;
+    case ProgramKind::Oneliners:
+        return &Morvane;
+    case ProgramKind::StatusFeed:
+        break;
+    }
+    return &PageFixture::BbsStatus;
 }
 
 std::string Repeated(char c, std::size_t count)
@@ -59,7 +86,449 @@ std::string Repeated(char c, std::size_t count)
     return std::string(count, c);
 }
 
-std::string ExpectedRows(const BuiltProgram& program, int count)
+void Remove(const CheckSetup& setup, const std::string& name)
+{
+    fs::remove(setup.DataDirectory() / name);
+}
+
+// Mode 0000 keeps out everyone but root, and the runs are not root.
+void MakeUnreadable(const fs::path& path)
+{
+    fs::permissions(path, fs::perms::none);
+}
+
+void WriteNodes(const CheckSetup& setup, int count)
+{
+    for (int node = 1; node <= 9; ++node)
+        Remove(setup, "chat" + std::to_string(node) + ".dat");
+    for (int node = 1; node <= count; ++node)
+        setup.WriteData("chat" + std::to_string(node) + ".dat", HealthyNode(node));
+}
+
+Setup Config(const std::string& file, const std::vector<std::string>& lines)
+{
+    return [file, lines](const CheckSetup& s) { s.WriteConfig(file, lines); };
+}
+
+// 48 callers, and the feed's configuration with these lines after DataPath.
+Setup ManyCallersListed(const std::vector<std::string>& lines)
+{
+    return [lines](const CheckSetup& s) {
+        std::string callers;
+        for (int i = 0; i < 16; ++i)
+            callers += HealthyCallers();
+        s.WriteData("callers.dat", callers);
+        std::vector<std::string> config = {"Test Board", "{data}/"};
+        config.insert(config.end(), lines.begin(), lines.end());
+        s.WriteConfig("bbs-status.cfg", config);
+    };
+}
+
+// The feed's NodeLimit with node files 1 to present, quandelo's the same.
+Setup FeedNodes(const std::string& nodeLimit, int present)
+{
+    return [nodeLimit, present](const CheckSetup& s) {
+        WriteNodes(s, present);
+        s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", nodeLimit});
+        s.WriteConfig("quandelo.cfg", {"Test Board", "{data}/", std::to_string(present + 1)});
+    };
+}
+
+// A directory beside the CGI directory holding the program the CGI
+// directory links to, with a .cfg of its own or none.
+fs::path LinkedAway(const CheckSetup& setup, const BuiltProgram& program)
+{
+    fs::path elsewhere = setup.Root() / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::permissions(elsewhere, fs::perms(0755));
+    PageFixture::InstallProgram(program, elsewhere);
+    fs::remove(setup.CgiDirectory() / program.name);
+    fs::create_symlink(elsewhere / program.name, setup.CgiDirectory() / program.name);
+    return elsewhere;
+}
+
+template <typename Facts>
+const Facts& FactsOf(const ProgramAssessment& assessment)
+{
+    const Facts* facts = assessment.Find<Facts>();
+    EXPECT_NE(facts, nullptr);
+    static const Facts none{};
+    return facts != nullptr ? *facts : none;
+}
+
+const Finding& FindingOf(const ProgramAssessment& assessment, FindingKind kind)
+{
+    const Finding* finding = assessment.Find(kind);
+    EXPECT_NE(finding, nullptr);
+    static const Finding none{};
+    return finding != nullptr ? *finding : none;
+}
+
+void ExpectNodeEnd(const CheckSetup& s, const ProgramAssessment& a, std::uint8_t node, Fix fix)
+{
+    const Finding& end = FindingOf(a, K::NodeFileUnusable);
+    EXPECT_EQ(end.path, s.DataDirectory().string() + "/chat" + std::to_string(node) + ".dat");
+    EXPECT_EQ(end.fix, fix);
+    EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).node, node);
+}
+
+const Row Rows[] = {
+    // --- Healthy: every page whole ---
+    {"healthy last callers", ProgramKind::LastCallers, nullptr, {}, {PageOutcome::Whole, 3}},
+    {"healthy nodes", ProgramKind::NodeStatus, nullptr, {}, {PageOutcome::Whole, 3}},
+    {"healthy oneliners", ProgramKind::Oneliners, nullptr, {}, {PageOutcome::Whole, 2}},
+    {"healthy feed", ProgramKind::StatusFeed, nullptr, {}, {PageOutcome::Whole, 3, 3, 2}},
+    {"one node", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "2"}), {},
+        {PageOutcome::Whole, 1}},
+
+    // --- The executable and its configuration ---
+    {"tembrix.cfg missing", ProgramKind::LastCallers,
+        [](const CheckSetup& s) { fs::remove(s.CgiDirectory() / "tembrix.cfg"); }, {{K::ConfigUnopenable, P}},
+        {PageOutcome::ErrorMessage},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::ConfigUnopenable>(a).failure.trouble, Trouble::Missing);
+                EXPECT_EQ(FindingOf(a, K::ConfigUnopenable).path, s.CgiDirectory().string() + "/tembrix.cfg");
+                EXPECT_EQ(FindingOf(a, K::ConfigUnopenable).fix, Fix::WriteConfig);
+            }},
+    {"quandelo.cfg unreadable", ProgramKind::NodeStatus,
+        [](const CheckSetup& s) { MakeUnreadable(s.CgiDirectory() / "quandelo.cfg"); }, {{K::ConfigUnopenable, P}},
+        {PageOutcome::ErrorMessage},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::ConfigUnopenable>(a).failure.trouble, Trouble::Denied);
+                EXPECT_EQ(FindingOf(a, K::ConfigUnopenable).fix, Fix::AllowReading);
+            }},
+    {"5morvane.cfg is a directory", ProgramKind::Oneliners,
+        [](const CheckSetup& s) {
+            fs::remove(s.CgiDirectory() / "5morvane.cfg");
+            fs::create_directory(s.CgiDirectory() / "5morvane.cfg");
+        },
+        {{K::ConfigUnopenable, P}}, {PageOutcome::ErrorMessage},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::ConfigUnopenable>(a).failure.trouble, Trouble::IsDirectory);
+            }},
+    {"bbs-status.cfg missing", ProgramKind::StatusFeed,
+        [](const CheckSetup& s) { fs::remove(s.CgiDirectory() / "bbs-status.cfg"); }, {{K::ConfigUnopenable, P}},
+        {PageOutcome::ErrorMessage}},
+    {"executable missing beside its .cfg", ProgramKind::LastCallers,
+        [](const CheckSetup& s) { fs::remove(s.CgiDirectory() / "tembrix"); }, {{K::ExecutableMissing, P}},
+        {PageOutcome::Whole, 3}, nullptr, "Test Board", true, false, Serving::ProgramMissing},
+    {"executable that may not be run", ProgramKind::NodeStatus,
+        [](const CheckSetup& s) { fs::permissions(s.CgiDirectory() / "quandelo", fs::perms(0644)); },
+        {{K::ExecutableNotRunnable, P}}, {PageOutcome::Whole, 3}, nullptr, "Test Board", true, false, Serving::ProgramNotRunnable},
+    {"reached through a link, no .cfg beside its target", ProgramKind::LastCallers,
+        [](const CheckSetup& s) { LinkedAway(s, Tembrix); }, {{K::ConfigUnopenable, P}},
+        {PageOutcome::ErrorMessage},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                EXPECT_EQ(a.configPath, fs::canonical(s.Root()).string() + "/elsewhere/tembrix.cfg");
+            }},
+    {"reached through a link, another .cfg beside its target", ProgramKind::LastCallers,
+        [](const CheckSetup& s) {
+            const fs::path elsewhere = LinkedAway(s, Tembrix);
+            fs::create_directory(s.Root() / "other");
+            fs::permissions(s.Root() / "other", fs::perms(0755));
+            PageFixture::WriteFile(s.Root() / "other" / "callers.dat", HealthyCallers().substr(0, CallerBytes));
+            PageFixture::WriteFile(elsewhere / "tembrix.cfg", s.Expand("Test Board\r\n{root}/other/\r\n"));
+        },
+        {}, {PageOutcome::Whole, 1}},
+    {"oneliners through a link to a directory whose .cfg is broken", ProgramKind::Oneliners,
+        [](const CheckSetup& s) {
+            const fs::path elsewhere = LinkedAway(s, Morvane);
+            PageFixture::WriteFile(elsewhere / "5morvane.cfg", s.Expand("Test Board\r\n{root}/nowhere/\r\n"));
+        },
+        {{K::DataDirectoryUnreachable, P}}, {PageOutcome::Empty}},
+
+    // --- DataPath and its directory ---
+    {"DataPath's directory missing", ProgramKind::LastCallers, Config("tembrix.cfg", {"Test Board", "{root}/nowhere/"}),
+        {{K::DataDirectoryUnreachable, P}}, {PageOutcome::Empty},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                const Finding& directory = FindingOf(a, K::DataDirectoryUnreachable);
+                EXPECT_EQ(directory.path, s.Root().string() + "/nowhere/");
+                EXPECT_EQ(directory.configLine, 2);
+                EXPECT_EQ(directory.fix, Fix::WriteDataPath);
+                EXPECT_EQ(FactsOf<Found::DataDirectoryUnreachable>(a).failure.trouble, Trouble::Missing);
+            }},
+    {"DataPath's directory is a file", ProgramKind::Oneliners, Config("5morvane.cfg", {"Test Board", "{data}/oneliner.dat/"}),
+        {{K::DataDirectoryUnreachable, P}}, {PageOutcome::Empty},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::DataDirectoryUnreachable>(a).failure.trouble, Trouble::PathThroughFile);
+            }},
+    {"DataPath's directory may not be searched", ProgramKind::NodeStatus,
+        [](const CheckSetup& s) { fs::permissions(s.DataDirectory(), fs::perms(0644)); },
+        {{K::DataDirectoryNotSearchable, P}}, {PageOutcome::CutShort, 0},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FindingOf(a, K::DataDirectoryNotSearchable).fix, Fix::AllowSearching);
+            }},
+    {"DataPath without its trailing /", ProgramKind::LastCallers, Config("tembrix.cfg", {"Test Board", "{data}"}),
+        {{K::DataPathWithoutSeparator, N}, {K::DataFileUnopenable, P}}, {PageOutcome::Empty},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                const auto& separator = FactsOf<Found::DataPathWithoutSeparator>(a);
+                EXPECT_EQ(separator.composedPath, s.DataDirectory().string() + "callers.dat");
+                EXPECT_EQ(separator.meant, s.DataDirectory().string() + "/");
+                EXPECT_EQ(separator.meantPath, s.DataDirectory().string() + "/callers.dat");
+                EXPECT_EQ(FindingOf(a, K::DataFileUnopenable).path, s.Root().string() + "/bbscallers.dat");
+            }},
+    {"DataPath with a trailing space", ProgramKind::Oneliners, Config("5morvane.cfg", {"Test Board", "{data}/ "}),
+        {{K::DataPathSpaces, N}, {K::DataPathWithoutSeparator, N}, {K::DataFileUnopenable, P}}, {PageOutcome::Empty},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::DataPathSpaces>(a).dataPath, s.DataDirectory().string() + "/ ");
+                EXPECT_EQ(FindingOf(a, K::DataFileUnopenable).path, s.DataDirectory().string() + "/ oneliner.dat");
+            }},
+    {"DataPath relative to the CGI directory", ProgramKind::LastCallers,
+        [](const CheckSetup& s) {
+            fs::rename(s.DataDirectory(), s.CgiDirectory() / "bbs");
+            s.WriteConfig("tembrix.cfg", {"Test Board", "bbs/"});
+            s.WriteConfig("quandelo.cfg", {"Test Board", "bbs/", "4"});
+            s.WriteConfig("5morvane.cfg", {"Test Board", "bbs/"});
+        },
+        {{K::DataPathRelative, N}}, {PageOutcome::Whole, 3},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                EXPECT_EQ(a.status.firstFile, s.CgiDirectory().string() + "/bbs/callers.dat");
+            }},
+    {"lines ending in a lone CR", ProgramKind::LastCallers,
+        [](const CheckSetup& s) {
+            PageFixture::WriteFile(s.CgiDirectory() / "tembrix.cfg", s.Expand("Test Board\r{data}/\r"));
+        },
+        {{K::ConfigLoneCarriageReturn, N}, {K::DataPathRelative, N}, {K::DataFileUnopenable, P}},
+        {PageOutcome::Empty},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::ConfigLoneCarriageReturn>(a).boardName, s.Expand("Test Board{data}/"));
+                EXPECT_EQ(FindingOf(a, K::DataFileUnopenable).path, s.CgiDirectory().string() + "/callers.dat");
+            }},
+
+    // --- BoardName: where each title row is cut ---
+    {"BoardName of 184 characters fits the last-callers title", ProgramKind::LastCallers,
+        Config("tembrix.cfg", {Repeated('B', 184), "{data}/"}), {}, {PageOutcome::Whole, 3}, nullptr,
+        Repeated('B', 184)},
+    {"BoardName of 185 characters cuts the last-callers title", ProgramKind::LastCallers,
+        Config("tembrix.cfg", {Repeated('B', 185), "{data}/"}), {{K::BoardNameTooLong, N}}, {PageOutcome::Whole, 3},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::BoardNameTooLong>(a).length, 185u);
+                EXPECT_EQ(FactsOf<Found::BoardNameTooLong>(a).longest, 184u);
+                EXPECT_EQ(FindingOf(a, K::BoardNameTooLong).configLine, 1);
+            },
+        Repeated('B', 185)},
+    {"BoardName of 169 characters cuts the node title", ProgramKind::NodeStatus,
+        Config("quandelo.cfg", {Repeated('B', 169), "{data}/", "4"}), {{K::BoardNameTooLong, N}},
+        {PageOutcome::Whole, 3},
+         [](const CheckSetup&,
+                       const ProgramAssessment& a) { EXPECT_EQ(FactsOf<Found::BoardNameTooLong>(a).longest, 168u); },
+        Repeated('B', 169)},
+    {"BoardName of 177 characters cuts the oneliners title", ProgramKind::Oneliners,
+        Config("5morvane.cfg", {Repeated('B', 177), "{data}/"}), {{K::BoardNameTooLong, N}}, {PageOutcome::Whole, 2},
+         [](const CheckSetup&,
+                       const ProgramAssessment& a) { EXPECT_EQ(FactsOf<Found::BoardNameTooLong>(a).longest, 176u); },
+        Repeated('B', 177)},
+
+    // --- callers.dat and oneliner.dat ---
+    {"callers.dat missing", ProgramKind::LastCallers, [](const CheckSetup& s) { Remove(s, "callers.dat"); },
+        {{K::DataFileUnopenable, P}}, {PageOutcome::Empty},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FindingOf(a, K::DataFileUnopenable).fix, Fix::CheckDataPath);
+                EXPECT_EQ(FactsOf<Found::DataFileUnopenable>(a).fileName, std::string("callers.dat"));
+            }},
+    {"callers.dat unreadable by the web server's account", ProgramKind::LastCallers,
+        [](const CheckSetup& s) { MakeUnreadable(s.DataDirectory() / "callers.dat"); }, {{K::DataFileUnopenable, P}},
+        {PageOutcome::Empty},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::DataFileUnopenable>(a).failure.trouble, Trouble::Denied);
+                EXPECT_EQ(FindingOf(a, K::DataFileUnopenable).fix, Fix::AllowReading);
+            }},
+    {"callers.dat is a directory", ProgramKind::LastCallers,
+        [](const CheckSetup& s) {
+            Remove(s, "callers.dat");
+            fs::create_directory(s.DataDirectory() / "callers.dat");
+        },
+        {{K::DataFileUnopenable, P}}, {PageOutcome::Empty},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::DataFileUnopenable>(a).failure.trouble, Trouble::IsDirectory);
+                EXPECT_EQ(FindingOf(a, K::DataFileUnopenable).fix, Fix::NameDataDirectory);
+            }},
+    {"oneliner.dat is a FIFO", ProgramKind::Oneliners,
+        [](const CheckSetup& s) {
+            Remove(s, "oneliner.dat");
+            ASSERT_EQ(::mkfifo((s.DataDirectory() / "oneliner.dat").c_str(), 0644), 0);
+        },
+        {{K::DataFileUnopenable, P}}, {PageOutcome::Empty},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::DataFileUnopenable>(a).failure.trouble, Trouble::NotRegularFile);
+            }},
+    {"callers.dat ends inside a record", ProgramKind::LastCallers,
+        [](const CheckSetup& s) { s.WriteData("callers.dat", HealthyCallers() + Repeated('x', 100)); },
+        {{K::DataFilePartialRecord, P}}, {PageOutcome::CutShort, 3},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                const auto& cut = FactsOf<Found::DataFilePartialRecord>(a);
+                EXPECT_EQ(cut.fileSize, 3 * CallerBytes + 100);
+                EXPECT_EQ(cut.recordSize, CallerBytes);
+                EXPECT_EQ(cut.wholeRecords, 3u);
+                EXPECT_EQ(cut.bytesAfter, 100u);
+                EXPECT_EQ(cut.keepBytes, 3 * CallerBytes);
+                EXPECT_EQ(FindingOf(a, K::DataFilePartialRecord).path, s.DataDirectory().string() + "/callers.dat");
+                EXPECT_EQ(FindingOf(a, K::DataFilePartialRecord).fix, Fix::TruncateToWholeRecords);
+            }},
+    {"oneliner.dat ends inside a record", ProgramKind::Oneliners,
+        [](const CheckSetup& s) { s.WriteData("oneliner.dat", HealthyOneliners() + "ab"); },
+        {{K::DataFilePartialRecord, P}}, {PageOutcome::CutShort, 2},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::DataFilePartialRecord>(a).fileSize, 224u);
+            }},
+    {"length bytes beyond their room", ProgramKind::LastCallers,
+        [](const CheckSetup& s) {
+            Caller damaged{"Dee", "Oslo", "2400", 0, 1, 104};
+            damaged.userName.lengthByte = 200;
+            s.WriteData("callers.dat", HealthyCallers() + EncodeCaller(damaged) + EncodeCaller(damaged));
+        },
+        {{K::LengthBeyondRoom, N}}, {PageOutcome::Whole, 5},
+        [](const CheckSetup&, const ProgramAssessment& a) {
+            const auto& beyond = FactsOf<Found::LengthBeyondRoom>(a);
+            EXPECT_EQ(beyond.records, 2u);
+            EXPECT_EQ(beyond.ofRecords, 5u);
+            EXPECT_EQ(beyond.firstRecord, 4u);
+        },
+        "Test Board", false},
+    {"oneliner handle's length byte beyond its room", ProgramKind::Oneliners,
+        [](const CheckSetup& s) {
+            Oneliner damaged{"hi", "Eve"};
+            damaged.handle.lengthByte = 31;
+            s.WriteData("oneliner.dat", EncodeOneliner(damaged) + HealthyOneliners());
+        },
+        {{K::LengthBeyondRoom, N}}, {PageOutcome::Whole, 3},
+        [](const CheckSetup&, const ProgramAssessment& a) {
+            EXPECT_EQ(FactsOf<Found::LengthBeyondRoom>(a).firstRecord, 1u);
+        },
+        "Test Board", false},
+
+    // --- The node files and NodeLimit ---
+    {"chat3.dat missing below NodeLimit 4", ProgramKind::NodeStatus, [](const CheckSetup& s) { Remove(s, "chat3.dat"); },
+        {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 2},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                ExpectNodeEnd(s, a, 3, Fix::WriteNodeLimit);
+                EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).lastNodeShown, 2);
+                EXPECT_EQ(FindingOf(a, K::NodeFileUnusable).configLine, 3);
+            }},
+    {"NodeLimit larger than the board", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "9"}),
+        {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
+         [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 4, Fix::WriteNodeLimit); }},
+    {"chat2.dat unreadable", ProgramKind::NodeStatus,
+        [](const CheckSetup& s) { MakeUnreadable(s.DataDirectory() / "chat2.dat"); }, {{K::NodeFileUnusable, P}},
+        {PageOutcome::CutShort, 1},
+         [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 2, Fix::AllowReading); }},
+    {"chat2.dat shorter than a record", ProgramKind::NodeStatus,
+        [](const CheckSetup& s) { s.WriteData("chat2.dat", HealthyNode(2).substr(0, 50)); }, {{K::NodeFileUnusable, P}},
+        {PageOutcome::CutShort, 1},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                ExpectNodeEnd(s, a, 2, Fix::CheckAgain);
+                EXPECT_TRUE(FactsOf<Found::NodeFileUnusable>(a).shortRecord);
+                EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).bytesRead, 50u);
+                EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).recordSize, 117u);
+            }},
+    {"chat1.dat missing", ProgramKind::NodeStatus, [](const CheckSetup& s) { WriteNodes(s, 0); },
+        {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 0},
+         [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 1, Fix::KeepFirstNode); }},
+    {"NodeLimit 0", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "0"}),
+        {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                ExpectNodeEnd(s, a, 4, Fix::WriteNodeLimit);
+                EXPECT_TRUE(FactsOf<Found::NodeFileUnusable>(a).loop.openEnded);
+                EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).loop.reading, NodeLimitReading::Number);
+            }},
+    {"NodeLimit empty", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", ""}),
+        {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
+         [](const CheckSetup&,
+                       const ProgramAssessment& a) {
+            EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).loop.reading, NodeLimitReading::Empty);
+        }},
+    {"NodeLimit with a trailing space", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "4 "}),
+        {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
+         [](const CheckSetup&,
+                       const ProgramAssessment& a) {
+            EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).loop.reading, NodeLimitReading::TrailingSpace);
+        }},
+    {"NodeLimit out of range", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "256"}),
+        {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
+         [](const CheckSetup&,
+                       const ProgramAssessment& a) {
+            EXPECT_EQ(FactsOf<Found::NodeFileUnusable>(a).loop.reading, NodeLimitReading::OutOfRange);
+        }},
+    {"NodeLimit 1", ProgramKind::NodeStatus, Config("quandelo.cfg", {"Test Board", "{data}/", "1"}),
+        {{K::NodeFileUnusable, P}}, {PageOutcome::CutShort, 3},
+         [](const CheckSetup&,
+                       const ProgramAssessment& a) { EXPECT_TRUE(FactsOf<Found::NodeFileUnusable>(a).loop.thenNodeZero); }},
+
+    // --- The feed: one whole document, its lists full, empty or cut ---
+    {"feed: callers.dat missing leaves its list empty", ProgramKind::StatusFeed,
+        [](const CheckSetup& s) { Remove(s, "callers.dat"); }, {{K::DataFileUnopenable, P}},
+        {PageOutcome::Incomplete, 3, 0, 2},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::DataFileUnopenable>(a).list, FeedList::Callers);
+            }},
+    {"feed: oneliner.dat a directory", ProgramKind::StatusFeed,
+        [](const CheckSetup& s) {
+            Remove(s, "oneliner.dat");
+            fs::create_directory(s.DataDirectory() / "oneliner.dat");
+        },
+        {{K::DataFileUnopenable, P}}, {PageOutcome::Incomplete, 3, 3, 0}},
+    {"feed: callers.dat ends inside a record, left out", ProgramKind::StatusFeed,
+        [](const CheckSetup& s) { s.WriteData("callers.dat", HealthyCallers() + Repeated('x', 100)); },
+        {{K::DataFilePartialRecord, N}}, {PageOutcome::Whole, 3, 3, 2},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::DataFilePartialRecord>(a).list, FeedList::Callers);
+                EXPECT_EQ(FindingOf(a, K::DataFilePartialRecord).fix, Fix::None);
+            }},
+    {"feed: chat2.dat missing ends its nodes", ProgramKind::StatusFeed, [](const CheckSetup& s) { Remove(s, "chat2.dat"); },
+        {{K::NodeFileUnusable, P}}, {PageOutcome::Incomplete, 1, 3, 2}, nullptr, "Test Board", true, true},
+    {"feed: NodeLimit past the board", ProgramKind::StatusFeed, FeedNodes("9", 3), {{K::NodeFileUnusable, P}},
+        {PageOutcome::Incomplete, 3, 3, 2},
+        [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 4, Fix::WriteNodeLimit); }, "Test Board", true, true},
+    {"feed: NodeLimit 0 lists the board whole", ProgramKind::StatusFeed, FeedNodes("0", 4), {{K::NodeListEndsOpen, N}},
+        {PageOutcome::Whole, 4, 3, 2},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::NodeListEndsOpen>(a).nodeLimit, 5);
+                EXPECT_EQ(FindingOf(a, K::NodeListEndsOpen).path, s.DataDirectory().string() + "/chat5.dat");
+                EXPECT_EQ(FindingOf(a, K::NodeListEndsOpen).fix, Fix::StateNodeLimit);
+            }},
+    {"feed: NodeLimit empty lists the board whole", ProgramKind::StatusFeed, FeedNodes("", 4),
+        {{K::NodeListEndsOpen, N}}, {PageOutcome::Whole, 4, 3, 2}},
+    {"feed: NodeLimit no number lists the board whole", ProgramKind::StatusFeed, FeedNodes("four", 4),
+        {{K::NodeListEndsOpen, N}}, {PageOutcome::Whole, 4, 3, 2}},
+    {"feed: NodeLimit 0 and no chat1.dat", ProgramKind::StatusFeed, FeedNodes("0", 0), {{K::NodeFileUnusable, P}},
+        {PageOutcome::Incomplete, 0, 3, 2},
+        [](const CheckSetup& s, const ProgramAssessment& a) { ExpectNodeEnd(s, a, 1, Fix::KeepFirstNode); }, "Test Board", true, true},
+
+    // --- ListLimit: a line present that falls back to the newest 20 is a
+    // notice; the feed lists what it asks of 48 callers ---
+    {"ListLimit absent", ProgramKind::StatusFeed, ManyCallersListed({"4"}), {}, {PageOutcome::Whole, 3, 20, 2}},
+    {"ListLimit empty", ProgramKind::StatusFeed, ManyCallersListed({"4", ""}), {}, {PageOutcome::Whole, 3, 20, 2}},
+    {"ListLimit 1", ProgramKind::StatusFeed, ManyCallersListed({"4", "1"}), {}, {PageOutcome::Whole, 3, 1, 1}},
+    {"ListLimit 5", ProgramKind::StatusFeed, ManyCallersListed({"4", "5"}), {}, {PageOutcome::Whole, 3, 5, 2}},
+    {"ListLimit with leading spaces", ProgramKind::StatusFeed, ManyCallersListed({"4", "  5"}), {},
+        {PageOutcome::Whole, 3, 5, 2}},
+    {"ListLimit 10000", ProgramKind::StatusFeed, ManyCallersListed({"4", "10000"}), {}, {PageOutcome::Whole, 3, 48, 2}},
+    {"ListLimit 10001", ProgramKind::StatusFeed, ManyCallersListed({"4", "10001"}), {{K::ListLimitFallsBack, N}},
+        {PageOutcome::Whole, 3, 20, 2},
+            [](const CheckSetup&, const ProgramAssessment& a) {
+                EXPECT_EQ(FactsOf<Found::ListLimitFallsBack>(a).listLimit, "10001");
+                EXPECT_EQ(FactsOf<Found::ListLimitFallsBack>(a).listed, 20);
+                EXPECT_EQ(FindingOf(a, K::ListLimitFallsBack).configLine, 4);
+            }},
+    {"ListLimit 0", ProgramKind::StatusFeed, ManyCallersListed({"4", "0"}), {{K::ListLimitFallsBack, N}},
+        {PageOutcome::Whole, 3, 20, 2}},
+    {"ListLimit -1", ProgramKind::StatusFeed, ManyCallersListed({"4", "-1"}), {{K::ListLimitFallsBack, N}},
+        {PageOutcome::Whole, 3, 20, 2}},
+    {"ListLimit no number", ProgramKind::StatusFeed, ManyCallersListed({"4", "many"}), {{K::ListLimitFallsBack, N}},
+        {PageOutcome::Whole, 3, 20, 2}},
+    {"ListLimit with a trailing space", ProgramKind::StatusFeed, ManyCallersListed({"4", "5 "}),
+        {{K::ListLimitFallsBack, N}}, {PageOutcome::Whole, 3, 20, 2}},
+};
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+std::string HealthyRows(const BuiltProgram& program, int count)
 {
     if (&program == &Tembrix)
         return HealthyCallerRows(count);
@@ -68,365 +537,146 @@ std::string ExpectedRows(const BuiltProgram& program, int count)
     return HealthyOnelinerRows(count);
 }
 
-int HealthyRowCount(const BuiltProgram& program)
+// The page's answer: its error response, nothing, or the header and its
+// rows, with the footer or without. Healthy rows are compared byte for byte.
+Verdict PageSaid(const Row& row, const BuiltProgram& program, const std::string& page)
 {
-    return &program == &Morvane ? 2 : 3;
+    if (page == PageFixture::MissingConfigResponse(program))
+        return {PageOutcome::ErrorMessage};
+    if (page.empty())
+        return {PageOutcome::Empty};
+    const std::string header = PageFixture::PageHeader(program, row.boardName);
+    const std::string footer = PageFixture::PageFooter(program);
+    EXPECT_EQ(page.substr(0, header.size()), header);
+    std::string rows = page.substr(std::min(header.size(), page.size()));
+    const bool whole = rows.size() >= footer.size() && rows.compare(rows.size() - footer.size(), footer.size(), footer) == 0;
+    if (whole)
+        rows.resize(rows.size() - footer.size());
+    const int shown = static_cast<int>(Count(rows, "</td></tr>\r\n") + Count(rows, "</td></TR>\r\n"));
+    if (row.healthyRows) {
+        EXPECT_EQ(rows, HealthyRows(program, shown));
+    }
+    return {whole ? PageOutcome::Whole : PageOutcome::CutShort, shown};
 }
 
-void ExpectPage(const CheckSetup& setup, const CheckCase& c)
+// The feed's answer: its error, or one JSON document and its lists.
+Verdict FeedSaid(const Row& row, const std::string& response)
 {
-    const BuiltProgram& program = *c.program;
-    RunResult result = setup.RunPage(program);
-    ASSERT_TRUE(result.ExitedWith(0)) << PageFixture::Describe(result);
-    const std::string& page = result.standardOutput;
-    const std::string header = PageFixture::PageHeader(program, c.boardName);
-    const std::string footer = PageFixture::PageFooter(program);
-    switch (c.response) {
-    case Response::Whole:
-        EXPECT_EQ(page, header + ExpectedRows(program, HealthyRowCount(program)) + footer);
-        break;
-    case Response::Framed:
-        EXPECT_EQ(page.substr(0, header.size()), header);
-        EXPECT_GE(page.size(), header.size() + footer.size());
-        EXPECT_EQ(page.substr(page.size() - std::min(page.size(), footer.size())), footer);
-        break;
-    case Response::Empty:
-        EXPECT_EQ(page, "");
-        break;
-    case Response::MissingConfig:
-        EXPECT_EQ(page, PageFixture::MissingConfigResponse(program));
-        break;
-    case Response::CutAfter:
-        EXPECT_EQ(page, header + ExpectedRows(program, c.rows));
-        break;
-    case Response::NotRun:
-        break;
+    if (response.rfind("Status: 500", 0) == 0)
+        return {PageOutcome::ErrorMessage};
+    const std::size_t body = response.find("\r\n\r\n");
+    EXPECT_NE(body, std::string::npos) << response;
+    const nlohmann::json document = nlohmann::json::parse(response.substr(body + 4));
+    const bool whole = document["unavailable"].empty() && !row.nodesCut;
+    return {whole ? PageOutcome::Whole : PageOutcome::Incomplete, static_cast<int>(document["nodes"].size()),
+        static_cast<int>(document["callers"].size()), static_cast<int>(document["oneliners"].size())};
+}
+
+Verdict AssessmentSaid(const ProgramAssessment& assessment)
+{
+    const PageStatus& status = assessment.status;
+    switch (assessment.program->kind) {
+    case ProgramKind::StatusFeed:
+        if (status.outcome == PageOutcome::ErrorMessage)
+            return {status.outcome};
+        return {status.outcome, status.nodesShown, static_cast<int>(status.callers.listed),
+            static_cast<int>(status.oneliners.listed)};
+    case ProgramKind::NodeStatus:
+        if (status.outcome == PageOutcome::ErrorMessage)
+            return {status.outcome};
+        return {status.outcome, status.nodesShown};
+    default:
+        if (status.outcome == PageOutcome::ErrorMessage || status.outcome == PageOutcome::Empty)
+            return {status.outcome};
+        return {status.outcome, static_cast<int>(status.rows)};
     }
 }
 
-const CheckCase Cases[] = {
-    // --- Problems: the page is empty, cut short or an error message ---
-    {.name = "tembrix.cfg missing",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) { fs::remove(s.CgiDirectory() / "tembrix.cfg"); },
-        .exitCode = 1,
-        .output = {"tembrix: error message:", "tembrix: problem: {cgi}/tembrix.cfg is missing",
-            "Oh Crap!! VORPA.CFG not found!!!"},
-        .response = Response::MissingConfig},
-    {.name = "quandelo.cfg unreadable",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { MakeUnreadable(s.CgiDirectory() / "quandelo.cfg"); },
-        .exitCode = 1,
-        .output = {"quandelo: problem: {cgi}/quandelo.cfg cannot be read by this account"},
-        .response = Response::MissingConfig},
-    {.name = "5morvane.cfg is a directory",
-        .program = &Morvane,
-        .setUp = [](const CheckSetup& s) {
-            fs::remove(s.CgiDirectory() / "5morvane.cfg");
-            fs::create_directory(s.CgiDirectory() / "5morvane.cfg");
-        },
-        .exitCode = 1,
-        .output = {"5morvane: problem: {cgi}/5morvane.cfg is a directory"},
-        .response = Response::MissingConfig},
-    {.name = "DataPath's directory missing",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("tembrix.cfg", {"Test Board", "{root}/nowhere/"}); },
-        .exitCode = 1,
-        .output = {"tembrix: empty:", "tembrix: problem: DataPath's directory {root}/nowhere/ does not exist",
-            "line 2 of {cgi}/tembrix.cfg"},
-        .response = Response::Empty},
-    {.name = "DataPath's directory is a file",
-        .program = &Morvane,
-        .setUp = [](const CheckSetup& s) {
-            s.WriteConfig("5morvane.cfg", {"Test Board", "{data}/oneliner.dat/"});
-        },
-        .exitCode = 1,
-        .output = {"5morvane: problem: DataPath's directory {data}/oneliner.dat/ is not a directory"},
-        .response = Response::Empty},
-    {.name = "DataPath's directory may not be searched",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { fs::permissions(s.DataDirectory(), fs::perms(0644)); },
-        .exitCode = 1,
-        .output = {"quandelo: cut short: the header and no node",
-            "quandelo: problem: DataPath's directory {data}/ may not be searched by this account"},
-        .response = Response::CutAfter,
-        .rows = 0},
-    {.name = "callers.dat missing",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) { Remove(s, "callers.dat"); },
-        .exitCode = 1,
-        .output = {"tembrix: empty:", "tembrix: problem: {data}/callers.dat is missing"},
-        .response = Response::Empty},
-    {.name = "callers.dat unreadable by the web server's account",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) { MakeUnreadable(s.DataDirectory() / "callers.dat"); },
-        .exitCode = 1,
-        .output = {"tembrix: problem: {data}/callers.dat cannot be read by this account",
-            "chmod o+r {data}/callers.dat"},
-        .response = Response::Empty},
-    {.name = "callers.dat is a directory",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) {
-            Remove(s, "callers.dat");
-            fs::create_directory(s.DataDirectory() / "callers.dat");
-        },
-        .exitCode = 1,
-        .output = {"tembrix: problem: {data}/callers.dat is a directory"},
-        .response = Response::Empty},
-    {.name = "oneliner.dat is a FIFO",
-        .program = &Morvane,
-        .setUp = [](const CheckSetup& s) {
-            Remove(s, "oneliner.dat");
-            ASSERT_EQ(::mkfifo((s.DataDirectory() / "oneliner.dat").c_str(), 0644), 0);
-        },
-        .exitCode = 1,
-        .output = {"5morvane: problem: {data}/oneliner.dat is not a regular file"},
-        .response = Response::Empty},
-    {.name = "callers.dat ends inside a record",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) { s.WriteData("callers.dat", HealthyCallers() + Repeated('x', 100)); },
-        .exitCode = 1,
-        .output = {"tembrix: cut short: 3 callers, then no footer",
-            "tembrix: problem: {data}/callers.dat is 937 bytes, not a whole number of 279-byte records",
-            "stops after 3 rows with no footer", "truncate -s 837 {data}/callers.dat"},
-        .response = Response::CutAfter,
-        .rows = 3},
-    {.name = "oneliner.dat ends inside a record",
-        .program = &Morvane,
-        .setUp = [](const CheckSetup& s) { s.WriteData("oneliner.dat", HealthyOneliners() + "ab"); },
-        .exitCode = 1,
-        .output = {"5morvane: cut short: 2 oneliners", "{data}/oneliner.dat is 224 bytes",
-            "stops after 2 rows with no footer"},
-        .response = Response::CutAfter,
-        .rows = 2},
-    {.name = "chat3.dat missing below NodeLimit 4",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { Remove(s, "chat3.dat"); },
-        .exitCode = 1,
-        .output = {"quandelo: cut short: nodes 1 to 2, then no footer",
-            "quandelo: problem: {data}/chat3.dat is missing: the page stops after node 2 with no footer",
-            "write 3 as NodeLimit (line 3 of {cgi}/quandelo.cfg)"},
-        .response = Response::CutAfter,
-        .rows = 2},
-    {.name = "NodeLimit larger than the board",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("quandelo.cfg", {"Test Board", "{data}/", "9"}); },
-        .exitCode = 1,
-        .output = {"{data}/chat4.dat is missing: the page stops after node 3", "write 4 as NodeLimit"},
-        .response = Response::CutAfter,
-        .rows = 3},
-    {.name = "chat2.dat unreadable",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { MakeUnreadable(s.DataDirectory() / "chat2.dat"); },
-        .exitCode = 1,
-        .output = {"{data}/chat2.dat cannot be read by this account (permission denied): the page stops after node 1"},
-        .response = Response::CutAfter,
-        .rows = 1},
-    {.name = "chat2.dat shorter than a record",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { s.WriteData("chat2.dat", HealthyNode(2).substr(0, 50)); },
-        .exitCode = 1,
-        .output = {"{data}/chat2.dat is 50 bytes, shorter than one 117-byte record", "stops after node 1"},
-        .response = Response::CutAfter,
-        .rows = 1},
-    {.name = "chat1.dat missing",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { Remove(s, "chat1.dat"); },
-        .exitCode = 1,
-        .output = {"{data}/chat1.dat is missing: the page shows its header and no node"},
-        .response = Response::CutAfter,
-        .rows = 0},
-    {.name = "NodeLimit 0",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("quandelo.cfg", {"Test Board", "{data}/", "0"}); },
-        .exitCode = 1,
-        .output = {"NodeLimit \"0\", so the page visits nodes 1 to 255; {data}/chat4.dat is missing",
-            "write 4 as NodeLimit"},
-        .response = Response::CutAfter,
-        .rows = 3},
-    {.name = "NodeLimit empty",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("quandelo.cfg", {"Test Board", "{data}/", ""}); },
-        .exitCode = 1,
-        .output = {"NodeLimit \"\" is empty, so the page visits nodes 1 to 255", "write 4 as NodeLimit"},
-        .response = Response::CutAfter,
-        .rows = 3},
-    {.name = "NodeLimit with a trailing space",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("quandelo.cfg", {"Test Board", "{data}/", "4 "}); },
-        .exitCode = 1,
-        .output = {"NodeLimit \"4 \" is no number (a trailing space makes it none)", "write 4 as NodeLimit"},
-        .response = Response::CutAfter,
-        .rows = 3},
-    {.name = "NodeLimit out of range",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("quandelo.cfg", {"Test Board", "{data}/", "256"}); },
-        .exitCode = 1,
-        .output = {"NodeLimit \"256\" is outside 0 to 255, so the page visits nodes 1 to 255"},
-        .response = Response::CutAfter,
-        .rows = 3},
-    {.name = "NodeLimit 1",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("quandelo.cfg", {"Test Board", "{data}/", "1"}); },
-        .exitCode = 1,
-        .output = {"the page visits nodes 1 to 255 and then node 0"},
-        .response = Response::CutAfter,
-        .rows = 3},
-    {.name = "executable missing beside its .cfg",
-        .program = nullptr,
-        .setUp = [](const CheckSetup& s) { fs::remove(s.CgiDirectory() / "tembrix"); },
-        .exitCode = 1,
-        .output = {"tembrix: not served, the program is missing",
-            "tembrix: problem: {cgi}/tembrix is missing beside its tembrix.cfg"},
-        .response = Response::NotRun},
-    {.name = "executable that may not be run",
-        .program = nullptr,
-        .setUp = [](const CheckSetup& s) { fs::permissions(s.CgiDirectory() / "quandelo", fs::perms(0644)); },
-        .exitCode = 1,
-        .output = {"quandelo: problem: {cgi}/quandelo is not a file this account may run"},
-        .response = Response::NotRun},
-    {.name = "bbs-status: callers.dat missing leaves its list empty",
-        .program = nullptr,
-        .setUp = [](const CheckSetup& s) {
-            s.InstallStandInFeed();
-            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4"});
-            Remove(s, "callers.dat");
-        },
-        .exitCode = 1,
-        .output = {"bbs-status: incomplete: no callers, nodes 1 to 3, 2 oneliners",
-            "bbs-status: problem: {data}/callers.dat is missing: the feed's \"callers\" list will be empty"},
-        .response = Response::NotRun},
-    {.name = "bbs-status: missing .cfg",
-        .program = nullptr,
-        .setUp = [](const CheckSetup& s) { s.InstallStandInFeed(); },
-        .exitCode = 1,
-        .output = {"bbs-status: error: answers 500 with a JSON error",
-            "bbs-status: problem: {cgi}/bbs-status.cfg is missing"},
-        .response = Response::NotRun},
-    {.name = "bbs-status: chat2.dat missing ends its nodes",
-        .program = nullptr,
-        .setUp = [](const CheckSetup& s) {
-            s.InstallStandInFeed();
-            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4"});
-            Remove(s, "chat2.dat");
-        },
-        .exitCode = 1,
-        .output = {"bbs-status: problem: {data}/chat2.dat is missing: the feed lists node 1 only"},
-        .response = Response::NotRun},
-
-    // --- Notices: the page still comes out whole, or the notice explains
-    // a problem reported beside it ---
-    {.name = "DataPath without its trailing /",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("tembrix.cfg", {"Test Board", "{data}"}); },
-        .exitCode = 1,
-        .output = {"tembrix: notice: DataPath \"{data}\" does not end with /",
-            "did you mean \"{data}/\"? {data}/callers.dat exists", "tembrix: problem: {root}/bbscallers.dat is missing"},
-        .response = Response::Empty},
-    {.name = "BoardName of 184 characters fits the last-callers title",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("tembrix.cfg", {Repeated('B', 184), "{data}/"}); },
-        .exitCode = 0,
-        .output = {"tembrix: ok: 3 callers"},
-        .response = Response::Whole,
-        .boardName = Repeated('B', 184)},
-    {.name = "BoardName of 185 characters cuts the last-callers title",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("tembrix.cfg", {Repeated('B', 185), "{data}/"}); },
-        .exitCode = 0,
-        .output = {"tembrix: notice: BoardName is 185 characters", "keep it to 184 characters"},
-        .response = Response::Whole,
-        .boardName = Repeated('B', 185)},
-    {.name = "BoardName of 169 characters cuts the node title",
-        .program = &Quandelo,
-        .setUp = [](const CheckSetup& s) {
-            s.WriteConfig("quandelo.cfg", {Repeated('B', 169), "{data}/", "4"});
-        },
-        .exitCode = 0,
-        .output = {"quandelo: notice: BoardName is 169 characters", "keep it to 168 characters"},
-        .response = Response::Whole,
-        .boardName = Repeated('B', 169)},
-    {.name = "BoardName of 177 characters cuts the oneliners title",
-        .program = &Morvane,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("5morvane.cfg", {Repeated('B', 177), "{data}/"}); },
-        .exitCode = 0,
-        .output = {"5morvane: notice: BoardName is 177 characters", "keep it to 176 characters"},
-        .response = Response::Whole,
-        .boardName = Repeated('B', 177)},
-    {.name = "lines ending in a lone CR",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) {
-            PageFixture::WriteFile(s.CgiDirectory() / "tembrix.cfg", s.Expand("Test Board\r{data}/\r"));
-        },
-        .exitCode = 1,
-        .output = {"tembrix: notice: {cgi}/tembrix.cfg ends its lines in a lone CR",
-            "BoardName (\"Test Board{data}/\")", "tembrix: problem: {cgi}/callers.dat is missing"},
-        .response = Response::Empty},
-    {.name = "length bytes beyond their room",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) {
-            Caller damaged{"Dee", "Oslo", "2400", 0, 1, 104};
-            damaged.userName.lengthByte = 200;
-            s.WriteData("callers.dat", HealthyCallers() + EncodeCaller(damaged) + EncodeCaller(damaged));
-        },
-        .exitCode = 0,
-        .output = {"tembrix: ok: 5 callers", "tembrix: notice: 2 records of 5 in {data}/callers.dat (the first is"
-                   " number 4) hold a length byte beyond its field's room"},
-        .response = Response::Framed},
-    {.name = "oneliner handle's length byte beyond its room",
-        .program = &Morvane,
-        .setUp = [](const CheckSetup& s) {
-            Oneliner damaged{"hi", "Eve"};
-            damaged.handle.lengthByte = 31;
-            s.WriteData("oneliner.dat", EncodeOneliner(damaged) + HealthyOneliners());
-        },
-        .exitCode = 0,
-        .output = {"5morvane: notice: 1 record of 3 in {data}/oneliner.dat (the first is number 1)"},
-        .response = Response::Framed},
-    {.name = "DataPath with a trailing space",
-        .program = &Morvane,
-        .setUp = [](const CheckSetup& s) { s.WriteConfig("5morvane.cfg", {"Test Board", "{data}/ "}); },
-        .exitCode = 1,
-        .output = {"5morvane: notice: DataPath \"{data}/ \" has leading or trailing spaces",
-            "5morvane: problem: {data}/ oneliner.dat is missing"},
-        .response = Response::Empty},
-    {.name = "DataPath relative to the CGI directory",
-        .program = &Tembrix,
-        .setUp = [](const CheckSetup& s) {
-            fs::rename(s.DataDirectory(), s.CgiDirectory() / "bbs");
-            s.WriteConfig("tembrix.cfg", {"Test Board", "bbs/"});
-            s.WriteConfig("quandelo.cfg", {"Test Board", "bbs/", "4"});
-            s.WriteConfig("5morvane.cfg", {"Test Board", "bbs/"});
-        },
-        .exitCode = 0,
-        .output = {"tembrix: ok: 3 callers from {cgi}/bbs/callers.dat",
-            "tembrix: notice: DataPath \"bbs/\" is not an absolute path"},
-        .response = Response::Whole},
-};
-
 } // namespace
 
-TEST(BbsPagesCheck, EachCaseSaysWhatThePageThenShows)
+TEST(CheckCases, AssessmentAndPageAgree)
 {
-    for (const CheckCase& c : Cases) {
-        SCOPED_TRACE(c.name);
+    for (const Row& row : Rows) {
+        SCOPED_TRACE(row.name);
         CheckSetup setup;
-        if (c.setUp != nullptr)
-            c.setUp(setup);
+        if (row.program == ProgramKind::StatusFeed) {
+            setup.InstallFeed();
+            setup.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4"});
+        }
+        if (row.setUp)
+            row.setUp(setup);
         if (HasFatalFailure())
             return;
-        RunResult result = setup.RunCheck({setup.CgiDirectory().string()});
-        const std::string& output = result.standardOutput;
-        EXPECT_TRUE(result.ExitedWith(c.exitCode)) << PageFixture::Describe(result) << "\n" << output;
-        EXPECT_EQ(result.standardError, "");
-        for (const std::string& expected : c.output)
-            EXPECT_NE(output.find(setup.Expand(expected)), std::string::npos)
-                << "missing: " << setup.Expand(expected) << "\nin:\n" << output;
-        // A problem is exactly what sets the exit status.
-        EXPECT_EQ(output.find(": problem: ") != std::string::npos, c.exitCode == 1) << output;
-        const char* summaryKey = c.exitCode == 0 ? " 0 problems" : "; to mend: ";
-        EXPECT_NE(output.find(summaryKey), std::string::npos) << output;
-        if (c.program != nullptr && c.response != Response::NotRun)
-            ExpectPage(setup, c);
+
+        const ProgramAssessment assessment = setup.Assess(row.program);
+        EXPECT_FALSE(IoErrorPending()) << "the assessment left the kit's error pending";
+        std::vector<std::pair<FindingKind, Severity>> found;
+        for (const Finding& finding : assessment.findings)
+            found.emplace_back(finding.Kind(), finding.severity);
+        EXPECT_EQ(found, row.findings);
+        EXPECT_EQ(assessment.status.serving, row.serving);
+        EXPECT_EQ(AssessmentSaid(assessment), row.verdict);
+        if (row.figures)
+            row.figures(setup, assessment);
+
+        if (row.serving == Serving::Served) {
+            const BuiltProgram& program = *PageOf(row.program);
+            const RunResult page = setup.RunPage(program);
+            ASSERT_TRUE(page.ExitedWith(0)) << PageFixture::Describe(page);
+            const Verdict said = row.program == ProgramKind::StatusFeed ? FeedSaid(row, page.standardOutput)
+                                                                        : PageSaid(row, program, page.standardOutput);
+            EXPECT_EQ(said, row.verdict) << page.standardOutput;
+        }
+
+        // The whole check prints the assessments of the programs in the
+        // directory, and a problem in any of them sets its exit status.
+        Tally tally;
+        std::string report;
+        for (const ProgramAssessment& each : setup.AssessAll()) {
+            report += ReportLines(each);
+            tally.Add(each);
+        }
+        const std::string directory = fs::canonical(setup.CgiDirectory()).string() + "/";
+        const RunResult check = setup.RunCheck({setup.CgiDirectory().string()});
+        EXPECT_TRUE(check.ExitedWith(tally.problems > 0 ? 1 : 0)) << PageFixture::Describe(check);
+        EXPECT_EQ(check.standardOutput, report + ReportEnd(directory, tally));
+        EXPECT_EQ(check.standardError, "");
+    }
+}
+
+// The programs' own paths are cut at 255 characters: a CGI directory whose
+// path leaves no room for "/tembrix.cfg" makes the page an error message,
+// and the check says why, not that a right is missing.
+TEST(CheckCases, LongDirectoryPaths)
+{
+    constexpr std::size_t Longest = 255 - std::char_traits<char>::length("/tembrix.cfg");
+    for (const std::size_t length : {Longest, Longest + 1, std::size_t{250}, std::size_t{300}}) {
+        SCOPED_TRACE(length);
+        CheckSetup setup;
+        fs::path directory = setup.Root();
+        while (directory.string().size() < length) {
+            const std::size_t missing = length - directory.string().size() - 1;
+            directory /= std::string(missing < 200 ? missing : 200, 'd');
+            fs::create_directory(directory);
+            fs::permissions(directory, fs::perms(0755));
+        }
+        ASSERT_EQ(directory.string().size(), length);
+        const fs::path executable = PageFixture::InstallProgram(Tembrix, directory);
+        PageFixture::WriteFile(directory / "tembrix.cfg", setup.Expand("Test Board\r\n{data}/\r\n"));
+
+        const ProgramAssessment assessment = setup.Assess(ProgramKind::LastCallers, directory);
+        const bool cut = length > Longest;
+        const Verdict expected = cut ? Verdict{PageOutcome::ErrorMessage} : Verdict{PageOutcome::Whole, 3};
+        EXPECT_EQ(AssessmentSaid(assessment), expected);
+        Row row{"long", ProgramKind::LastCallers, nullptr, {}, expected};
+        EXPECT_EQ(PageSaid(row, Tembrix, setup.RunPageAt(executable).standardOutput), expected);
+        ASSERT_EQ(assessment.findings.size(), cut ? 1u : 0u);
+        if (cut) {
+            EXPECT_EQ(assessment.findings[0].Kind(), K::DirectoryPathTooLong);
+            EXPECT_EQ(assessment.findings[0].fix, Fix::ShortenDirectory);
+            EXPECT_EQ(FactsOf<Found::DirectoryPathTooLong>(assessment).directoryLength, length);
+            EXPECT_EQ(FactsOf<Found::DirectoryPathTooLong>(assessment).longestDirectory, Longest);
+        }
+        EXPECT_TRUE(setup.RunCheck({directory.string()}).ExitedWith(cut ? 1 : 0));
     }
 }

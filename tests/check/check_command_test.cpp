@@ -121,8 +121,40 @@ TEST(BbsPagesCheck, UsageErrorsExitWithTwo)
     RunResult help = setup.RunCheck({"--help"});
     EXPECT_TRUE(help.ExitedWith(0));
     for (const char* part : {"usage: bbs-pages-check [--user NAME] [DIR]", "sudo -u www-data", "Exit status: 0", "bbs-status",
-             "--user NAME"})
+             "--user NAME", "bbs-pages-check(1)"})
         EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
+    EXPECT_LE(OutputLines(help.standardOutput).size(), 30u) << help.standardOutput;
+}
+
+// A file or a directory the web server's account may not use: the advice
+// on read access follows the findings once, the group and the ACL first,
+// chmod o+r last with its cost.
+TEST(BbsPagesCheck, AdvisesOnReadAccessOnce)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "runs the check as nobody, which needs root";
+    CheckSetup setup;
+    fs::permissions(setup.DataDirectory() / "callers.dat", fs::perms::none);
+    fs::permissions(setup.DataDirectory() / "chat2.dat", fs::perms::none);
+    RunResult result = setup.RunCheck({setup.CgiDirectory().string()});
+    EXPECT_TRUE(result.ExitedWith(1)) << PageFixture::Describe(result);
+    const std::vector<std::string> lines = OutputLines(result.standardOutput);
+    std::vector<std::string> advice;
+    for (const std::string& line : lines) {
+        if (line.rfind("read access: ", 0) == 0)
+            advice.push_back(line);
+    }
+    ASSERT_EQ(advice.size(), 5u) << result.standardOutput;
+    EXPECT_EQ(lines.end()[-6], advice[0]) << "the advice comes last, before the summary";
+    EXPECT_NE(advice[1].find("usermod -aG GROUP www-data"), std::string::npos) << advice[1];
+    EXPECT_NE(advice[1].find("restart the web server, and fcgiwrap"), std::string::npos) << advice[1];
+    EXPECT_NE(advice[2].find("setfacl -R -m u:www-data:rX"), std::string::npos) << advice[2];
+    EXPECT_NE(advice[2].find("setfacl -d -m u:www-data:rX"), std::string::npos) << advice[2];
+    EXPECT_NE(advice[3].find("FAT or exFAT"), std::string::npos) << advice[3];
+    EXPECT_NE(advice[4].find("chmod o+r"), std::string::npos) << advice[4];
+    EXPECT_NE(advice[4].find("every local account"), std::string::npos) << advice[4];
+    EXPECT_EQ(result.standardOutput.find("chmod o+r"), result.standardOutput.find(advice[4]) + advice[4].find("chmod o+r"))
+        << "chmod o+r is advised nowhere else";
 }
 
 // Started by a web server (a copy may lie in a CGI directory), the check

@@ -1,7 +1,10 @@
 // check_setup.cpp - the CGI and data directories of the check's tests.
 #include "check_setup.h"
 
+#include <grp.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "bbs_records.h"
 #include "expected_page.h"
@@ -167,6 +170,75 @@ RunResult CheckSetup::RunCheckAsTester(const std::vector<std::string>& arguments
     options.workingDirectory = CgiDirectory();
     options.arguments = arguments;
     return PageFixture::RunProgram(CgiDirectory() / "bbs-pages-check", options);
+}
+
+namespace {
+
+// For as long as it lives, this process opens files and asks for rights as
+// the web server's stand-in would, from the directory the programs start
+// in: the effective account "nobody" when the tests run as root, so that
+// file rights mean what they say. Root's own account comes back after.
+class AsWebServer {
+public:
+    explicit AsWebServer(const fs::path& directory) : previous_(fs::current_path()), root_(RunningAsRoot())
+    {
+        fs::current_path(directory);
+        if (!root_)
+            return;
+        groups_.resize(static_cast<std::size_t>(::getgroups(0, nullptr)));
+        groups_.resize(static_cast<std::size_t>(::getgroups(static_cast<int>(groups_.size()), groups_.data())));
+        const gid_t nobody = Nobody;
+        EXPECT_TRUE(::setgroups(1, &nobody) == 0 && ::setegid(Nobody) == 0 && ::seteuid(Nobody) == 0)
+            << "cannot act as nobody";
+    }
+    ~AsWebServer()
+    {
+        if (root_) {
+            EXPECT_EQ(::seteuid(0), 0);
+            EXPECT_EQ(::setegid(0), 0);
+            EXPECT_EQ(::setgroups(groups_.size(), groups_.data()), 0);
+        }
+        fs::current_path(previous_);
+    }
+    AsWebServer(const AsWebServer&) = delete;
+    AsWebServer& operator=(const AsWebServer&) = delete;
+
+private:
+    fs::path previous_;
+    bool root_;
+    std::vector<gid_t> groups_;
+};
+
+const CheckedProgram& Checked(ProgramKind kind)
+{
+    for (const CheckedProgram& program : CheckedPrograms) {
+        if (program.kind == kind)
+            return program;
+    }
+    return CheckedPrograms[0];
+}
+
+} // namespace
+
+ProgramAssessment CheckSetup::Assess(ProgramKind program, const fs::path& directory) const
+{
+    const fs::path where = fs::canonical(directory.empty() ? CgiDirectory() : directory);
+    const AsWebServer asWebServer(where);
+    std::optional<ProgramAssessment> assessment = AssessProgram(Checked(program), where.string() + "/");
+    EXPECT_TRUE(assessment.has_value()) << "nothing to assess";
+    return assessment.value_or(ProgramAssessment{});
+}
+
+std::vector<ProgramAssessment> CheckSetup::AssessAll() const
+{
+    const fs::path where = fs::canonical(CgiDirectory());
+    const AsWebServer asWebServer(where);
+    std::vector<ProgramAssessment> assessments;
+    for (const CheckedProgram& program : CheckedPrograms) {
+        if (std::optional<ProgramAssessment> assessment = AssessProgram(program, where.string() + "/"))
+            assessments.push_back(std::move(*assessment));
+    }
+    return assessments;
 }
 
 RunResult CheckSetup::RunPage(const BuiltProgram& program) const

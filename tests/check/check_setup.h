@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assessment.h"
 #include "program_sandbox.h"
 #include "run_program.h"
 #include "temporary_directory.h"
@@ -50,6 +51,12 @@ public:
     // run as root, as a sysop who types sudo bbs-pages-check.
     RunResult RunCheckAsTester(const std::vector<std::string>& arguments) const;
     RunResult RunPage(const BuiltProgram& program) const;
+    // The check's assessment of one program, made in this process as the
+    // command makes it: from the directory (the CGI directory by default)
+    // and, when the tests run as root, as "nobody", as RunCheck runs.
+    ProgramAssessment Assess(ProgramKind program, const fs::path& directory = {}) const;
+    // Each program the check finds in the CGI directory, assessed so.
+    std::vector<ProgramAssessment> AssessAll() const;
     // Runs the executable at path as the web server would, from its directory.
     RunResult RunPageAt(const fs::path& executable) const;
 

@@ -6,8 +6,10 @@
 #
 # For each program: an ELF executable with no program interpreter, without
 # glibc's start-up (which reads GLIBC_TUNABLES); run on the sample BBS with
-# its configuration beside it, it answers (the check: every page whole) and makes no brk,
-# mmap, mremap or munmap (musl's do-nothing makes none either).
+# its configuration beside it, it answers and makes no brk, mmap, mremap or
+# munmap (musl's do-nothing makes none either). bbs-pages-check, the
+# sysop's command, is ordinary C++ linked statically against glibc and
+# libstdc++: a static executable that finds every page whole.
 set -euo pipefail
 sample_bbs=$1 description=$2
 shift 2
@@ -54,7 +56,9 @@ done
 for built in "$@"; do
   program=$(basename "$built")
   expect "$program is a static executable" static_executable "$built"
-  expect "$program has no glibc in it" without_glibc "$built"
+  page=true
+  [ "$program" != bbs-pages-check ] || page=false
+  ! $page || expect "$program has no glibc in it" without_glibc "$built"
   # Run as a web server runs it: no arguments, no environment, no input.
   # The check is told which directory: without one it checks the package's.
   arguments=()
@@ -62,6 +66,6 @@ for built in "$@"; do
   env -i strace -f -qq -e trace=brk,mmap,mremap,munmap -o "$scratch/$program.heap" "$dir/$program" \
     "${arguments[@]}" </dev/null >"$scratch/$program.out" || true
   expect "$program answers" answers "$program" "$scratch/$program.out"
-  expect "$program makes no brk, mmap, mremap or munmap" no_heap_calls "$scratch/$program.heap"
+  ! $page || expect "$program makes no brk, mmap, mremap or munmap" no_heap_calls "$scratch/$program.heap"
 done
 [ "$failures" -eq 0 ]

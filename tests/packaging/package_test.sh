@@ -95,7 +95,9 @@ for arch in amd64 arm64 armhf; do
     expect "$arch: Built-Using names $source" grep -qF "$source" <<<"$built_using"
   done < <(expected_sources "$arch")
   if [ "$arch" = amd64 ]; then
-    expect "amd64: Built-Using names no glibc ($built_using)" test -n "${built_using##*glibc*}"
+    # The pages take musl; bbs-pages-check, ordinary C++, takes glibc.
+    expect "amd64: Built-Using names glibc, which bbs-pages-check links ($built_using)" \
+      grep -qF "$(source_of "$(g++ -print-file-name=libc.a)")" <<<"$built_using"
   fi
   entries "$deb" >"$scratch/$arch.entries"
   expect "$arch: the same paths, modes and links as amd64" diff "$scratch/amd64.entries" "$scratch/$arch.entries"

@@ -40,6 +40,7 @@ expect "the CGI directory holds the four programs and their .cfg files, nothing 
 # The check is a command for the sysop, where no web server runs programs.
 expect "bbs-pages-check installed into <prefix>/bin" test -x "$prefix/bin/bbs-pages-check"
 expect "nothing else in <prefix>/bin" test "$(ls "$prefix/bin")" = bbs-pages-check
+expect "its man page, which --help names, in <prefix>/share/man" test -f "$prefix/share/man/man1/bbs-pages-check.1"
 check_status=0
 "$prefix/bin/bbs-pages-check" "$cgi" >"$scratch/check.out" 2>&1 || check_status=$?
 expect "bbs-pages-check finds the examples' data directory missing (exit 1)" test "$check_status" = 1
