@@ -80,8 +80,8 @@ folder=$stage/$package
 rm -rf "$stage"
 mkdir -p "$folder/examples" "$folder/live"
 find "$installed" -type f -name '*.exe' -exec cp {} "$folder/" \;
-for page in "${pages[@]}"; do
-  [ -f "$folder/$page.exe" ] || fail "$page.exe was not built in $build"
+for program in "${pages[@]}" bbs-pages-check; do
+  [ -f "$folder/$program.exe" ] || fail "$program.exe was not built in $build"
 done
 for program in "$folder"/*.exe; do
   # The compiler's version notes are of no use in a shipped program.

@@ -4,7 +4,9 @@
 # Wine, with Windows paths, and answer on the sample BBS with the Linux
 # build's very bytes; they import only Windows' own DLLs; its web.config,
 # Apache snippet, example .cfg files and live page are those a Windows
-# sysop needs (zip_contents.py); two builds give the same bytes.
+# sysop needs (zip_contents.py); its bbs-pages-check.exe passes a whole
+# folder and finds the faults of a table of others (check_folders.sh); two
+# builds give the same bytes.
 #
 # Usage: tests/windows/run.sh [LINUX_BUILD]
 # LINUX_BUILD (default: $BUILD_DIR, else build) must hold the built
@@ -51,7 +53,7 @@ for program in "$programs"/*.exe; do
   fi
 done
 
-# clang-tidy over the Windows system layer, as tests/lint.sh does for the
+# clang-tidy over the Windows system layers, the kit's and the check's, as tests/lint.sh does for the
 # rest; clang finds the Windows headers, the C++ library's come from the
 # cross compiler (its other headers are GCC's own).
 tidy=$(command -v clang-tidy || command -v clang-tidy-14 || true)
@@ -61,7 +63,7 @@ if [ -n "$tidy" ]; then
     tidy_args+=("--extra-arg=-isystem$directory")
   done < <(x86_64-w64-mingw32-g++ -xc++ -E -v /dev/null 2>&1 \
     | sed -n '/^#include <...> search starts here:/,/^End of search list/{s/^ //p}' | grep '/include/c++')
-  if ! output=$("$tidy" --quiet -p "$windows_build" "${tidy_args[@]}" kit/system_win32.cpp 2>&1); then
+  if ! output=$("$tidy" --quiet -p "$windows_build" "${tidy_args[@]}" kit/system_win32.cpp check/*_win32.cpp 2>&1); then
     grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter' <<<"$output" >&2
     exit 1
   fi
@@ -95,3 +97,6 @@ PAGE_TESTS_WINDOWS_BUILD=$scratch/tested PAGE_TESTS_WINE=$wine \
 # Each program, as unzipped with its .cfg beside it, answers on the sample
 # BBS with the Linux build's bytes: the feed too, which the page tests leave out.
 bash tests/windows/same_answers.sh "$linux_build" "$programs" "$wine"
+
+# The zip's bbs-pages-check.exe on a whole folder and on faulty ones.
+WINESERVER=$wineserver bash tests/windows/check_folders.sh "$linux_build" "$programs" "$wine"

@@ -17,7 +17,7 @@ import zipfile
 FOLDER = "bbs-web-pages/"
 PAGES = ["tembrix", "quandelo", "5morvane", "bbs-status"]
 EXPECTED = sorted(
-    [FOLDER + name + ".exe" for name in PAGES]
+    [FOLDER + name + ".exe" for name in PAGES + ["bbs-pages-check"]]
     + [FOLDER + "examples/" + name + ".cfg" for name in PAGES]
     + [FOLDER + name for name in ["web.config", "apache-bbs-web-pages.conf", "README.txt",
                                   "LICENSE.txt", "NOTICES.txt", "live/live.html", "live/bbs-widget.js"]]
