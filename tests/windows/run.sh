@@ -12,8 +12,8 @@
 # LINUX_BUILD (default: $BUILD_DIR, else build) must hold the built
 # page_tests, programs and tools; the Windows build goes to
 # LINUX_BUILD-windows, a second one, for the comparison, into a copy of the
-# sources in a temporary directory. As root, the cross compiler, Wine and zip are
-# installed when missing.
+# sources in a temporary directory. As root, the cross compiler, Wine and
+# zip are installed when missing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -53,9 +53,9 @@ for program in "$programs"/*.exe; do
   fi
 done
 
-# clang-tidy over the Windows system layers, the kit's and the check's, as tests/lint.sh does for the
-# rest; clang finds the Windows headers, the C++ library's come from the
-# cross compiler (its other headers are GCC's own).
+# clang-tidy over the Windows system layers, the kit's and the check's, as
+# tests/lint.sh does for the rest; clang finds the Windows headers, the C++
+# library's come from the cross compiler (its other headers are GCC's own).
 tidy=$(command -v clang-tidy || command -v clang-tidy-14 || true)
 if [ -n "$tidy" ]; then
   tidy_args=()
