@@ -122,7 +122,7 @@ void AssessConfigText(Assessing& assessing)
     if (!dataPathText.empty() && (dataPathText.front() == ' ' || dataPathText.back() == ' '))
         assessing.Add(
             Severity::Notice, configPath, DataPathLine, Fix::RemoveSpaces, Found::DataPathSpaces{dataPathText});
-    if (!dataPathText.empty() && dataPathText.back() != System::PathSeparator) {
+    if (!dataPathText.empty() && !CheckSystem::IsSeparator(dataPathText.back())) {
         const Text composed = FirstDataFile(assessing.program, dataPath);
         Text withSeparator = dataPath;
         withSeparator.Append(System::PathSeparator);

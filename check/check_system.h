@@ -39,6 +39,9 @@ bool IsMissing(std::int32_t error);
 // The file name of a program's executable: "tembrix", on Windows "tembrix.exe".
 std::string ExecutableName(const std::string& program);
 
+// Whether a character ends a directory in a path: on Windows / as well as \.
+bool IsSeparator(char c);
+
 // Whether a path is absolute, as the programs take DataPath.
 bool IsAbsolute(const std::string& path);
 

@@ -80,6 +80,11 @@ std::string ExecutableName(const std::string& program)
     return program;
 }
 
+bool IsSeparator(char c)
+{
+    return c == System::PathSeparator;
+}
+
 bool IsAbsolute(const std::string& path)
 {
     return !path.empty() && path[0] == System::PathSeparator;

@@ -56,11 +56,6 @@ bool MayOpen(const std::string& path, DWORD access, DWORD flags)
     return true;
 }
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 // Whether text holds a multi-byte UTF-8 sequence, and only whole ones: an
 // editor that saved the .cfg as UTF-8. OEM text with two such bytes in a
 // row that happen to form one is rare enough to be worth the question.
@@ -177,6 +172,12 @@ bool IsMissing(std::int32_t error)
     default:
         return false;
     }
+}
+
+// Windows opens C:/bbs/data/callers.dat as it opens C:\bbs\data\callers.dat.
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
 }
 
 std::string ExecutableName(const std::string& program)

@@ -115,6 +115,10 @@ check "a .cfg saved with a UTF-8 byte order mark" "$scratch/bom" 1 "byte order m
 make_folder "$scratch/no-backslash" "${data%\\}"
 check "DataPath without its trailing backslash" "$scratch/no-backslash" 1 "${data%\\}callers.dat" "$data"
 
+# Windows opens a path written with / as one written with \.
+make_folder "$scratch/slashes" "Z:$scratch/bbs/"
+check "DataPath written with forward slashes" "$scratch/slashes" 0 "!problem:" "!notice:"
+
 # The sysop means C:\...\Bücher\: Notepad wrote the ü in UTF-8.
 mkdir "$scratch/Bücher"
 cp "$scratch/bbs"/* "$scratch/Bücher/"
