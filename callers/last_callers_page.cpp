@@ -14,7 +14,7 @@ void WriteLastCallersPage()
 {
     // The open comes before the header, so a callers.dat that cannot be
     // opened leaves the error pending and the response empty.
-    OpenRecordFile(file, DataFilePath(DataPath, CallersFile), CallerRecord::Size);
+    OpenDataFile(file, DataPath, CallersFile);
     WritePageHeader(LastCallersProgram);
 
     static CallerRecord record;

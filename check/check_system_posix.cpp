@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -141,8 +140,7 @@ void WriteOut(std::string_view bytes)
 
 void WriteError(std::string_view bytes)
 {
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-    std::fflush(stderr);
+    System::WriteStandardError(bytes.data(), bytes.size());
 }
 
 } // namespace CheckSystem

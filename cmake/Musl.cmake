@@ -47,7 +47,7 @@ if(NOT MUSL_INCLUDE_DIR OR NOT MUSL_LIBRARY_DIR
    OR NOT EXISTS "${MUSL_LIBRARY_DIR}/libc.a" OR NOT EXISTS "${MUSL_LIBRARY_DIR}/crti.o")
   message(FATAL_ERROR
     "musl is not installed. The programs are linked statically against musl, "
-    "which makes each request about half as costly as with glibc.\n"
+    "which makes each request cost about a sixth of what it costs with glibc.\n"
     "Install it:  sudo apt-get install musl-tools\n"
     "or link the programs against glibc instead: configure with -DMUSL_PROGRAMS=OFF")
 endif()

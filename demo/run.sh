@@ -6,20 +6,19 @@ set -euo pipefail
 
 usage() {
   cat <<'EOF'
-usage: bash demo/run.sh [--port N] [--interval SECONDS] [--check | --screenshots DIR]
+usage: bash demo/run.sh [--port N] [--interval SECONDS]
 
 Builds the programs, writes the sample BBS into a temporary directory,
 serves its three pages, its JSON feed and the live page built on it with
-lighttpd on 127.0.0.1 (port 8080 unless told otherwise) and keeps the BBS live: every few seconds a caller logs on, a
-node changes state and a oneliner is added. Ctrl-C stops it and cleans up.
+lighttpd on 127.0.0.1 (port 8080 unless told otherwise) and keeps the BBS
+live: every few seconds a caller logs on, a node changes state and a
+oneliner is added. Ctrl-C stops it and cleans up.
 
-  --port N           listen on port N
-  --interval S       seconds between the live BBS's changes (default 5)
-  --check            run bbs-pages-check on the CGI directory, fetch each page
-                     once, verify it, stop; exit status 0/1
-  --screenshots DIR  save a screenshot of each page, of the live page on a
-                     desktop and a phone, and of the widget embedded in a
-                     homepage into DIR, stop
+  --port N      listen on port N
+  --interval S  seconds between the live BBS's changes (default 5)
+
+tests/servers/demo_test.py checks what it serves; demo/screenshots.sh takes
+the pictures in docs/ from it.
 EOF
 }
 
@@ -28,8 +27,6 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export PATH="$PATH:/usr/sbin:/sbin"
 port=8080
 interval=5
-mode=serve
-shots=
 board="Harbour Lights BBS"
 description="$repo/tools/sample-bbs.txt"
 
@@ -37,8 +34,6 @@ while [ $# -gt 0 ]; do
   case $1 in
     --port) port=${2:-}; shift 2 || { usage >&2; exit 2; } ;;
     --interval) interval=${2:-}; shift 2 || { usage >&2; exit 2; } ;;
-    --check) mode=check; shift ;;
-    --screenshots) mode=screenshots; shots=${2:-}; shift 2 || { usage >&2; exit 2; } ;;
     -h | --help) usage; exit 0 ;;
     *) echo "run.sh: unknown option: $1" >&2; usage >&2; exit 2 ;;
   esac
@@ -48,16 +43,14 @@ if ! [[ $port =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
   usage >&2
   exit 2
 fi
-if [ "$mode" = screenshots ]; then
-  mkdir -p "$shots"
-  shots=$(cd "$shots" && pwd)
+if ! [[ $interval =~ ^[0-9]+([.][0-9]+)?$ ]]; then
+  echo "run.sh: --interval needs a number of seconds, such as 5 or 0.5" >&2
+  usage >&2
+  exit 2
 fi
 
 # --- What a fresh Debian machine lacks -------------------------------------
-packages=(cmake g++ make musl-tools lighttpd)
-[ "$mode" = check ] && packages+=(curl)
-[ "$mode" = screenshots ] && packages+=(chromium)
-bash "$repo/tools/ensure-packages.sh" "The demo" "${packages[@]}"
+bash "$repo/tools/ensure-packages.sh" "The demo" cmake g++ make musl-tools lighttpd
 
 # --- Everything lives in one temporary directory ---------------------------
 work=$(mktemp -d "${TMPDIR:-/tmp}/bbs-demo.XXXXXX")
@@ -109,28 +102,13 @@ fi
 
 # --- The sample BBS and the programs with their configuration --------------
 "$build/tools/sample_bbs" write "$description" "$work/bbs"
-nodes=$(grep -c '^node[[:space:]]' "$description")
+node_limit=$("$build/tools/sample_bbs" describe "$description" --node-limit)
 # Written before the install, which then keeps them in place of its examples.
 printf '%s\n%s\n' "$board" "$work/bbs/" >"$cgi/tembrix.cfg"
-printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$((nodes + 1))" >"$cgi/quandelo.cfg"
+printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$node_limit" >"$cgi/quandelo.cfg"
 printf '%s\n%s\n' "$board" "$work/bbs/" >"$cgi/5morvane.cfg"
-printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$((nodes + 1))" >"$cgi/bbs-status.cfg"
+printf '%s\n%s\n%s\n' "$board" "$work/bbs/" "$node_limit" >"$cgi/bbs-status.cfg"
 cmake --install "$build" --prefix "$prefix" >>"$work/build.log"
-
-# The sample BBS, before it goes live, must check clean: what the sysop's
-# own check says of it is what the pages will show.
-if [ "$mode" = check ]; then
-  check=("$prefix/bin/bbs-pages-check" "$cgi")
-  # As the web server's account, which lighttpd takes when started as root.
-  [ "$(id -u)" -eq 0 ] && check=(runuser -u www-data -- "${check[@]}")
-  if "${check[@]}" >"$work/check.out" 2>&1; then
-    cat "$work/check.out"
-  else
-    cat "$work/check.out" >&2
-    echo "FAIL bbs-pages-check: the sample BBS does not check clean" >&2
-    exit 1
-  fi
-fi
 
 base="http://127.0.0.1:$port/cgi-bin/bbs"
 # The start page: the live page and its script, which link the three classic pages.
@@ -170,33 +148,7 @@ if ! port_open; then
   exit 1
 fi
 
-if [ "$mode" = screenshots ]; then
-  # The BBS stays still, so the pictures show the sample as described.
-  profile="$work/chromium"
-  for page in tembrix:last-callers quandelo:node-status 5morvane:oneliners; do
-    timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-      --disable-background-networking --disable-component-update --disable-sync --hide-scrollbars \
-      --user-data-dir="$profile" --window-size=1000,700 --screenshot="$shots/${page#*:}.png" \
-      "$base/${page%%:*}" >/dev/null 2>&1
-    echo "saved $shots/${page#*:}.png"
-  done
-  # The live pages fetch their feed after loading: a little time for that.
-  for shot in live-page:1000,1250:/ live-page-phone:390,844:/ embedded-widget:1000,820:/homepage.html; do
-    name=${shot%%:*} rest=${shot#*:}
-    timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-      --disable-background-networking --disable-component-update --disable-sync --hide-scrollbars \
-      --user-data-dir="$profile" --window-size="${rest%%:*}" --virtual-time-budget=5000 \
-      --screenshot="$shots/$name.png" "http://127.0.0.1:$port${rest#*:}" >/dev/null 2>&1
-    echo "saved $shots/$name.png"
-  done
-  exit 0
-fi
-
-if [ "$mode" = serve ]; then
-  "$build/tools/sample_bbs" live "$description" "$work/bbs" --interval "$interval" &
-else
-  "$build/tools/sample_bbs" live "$description" "$work/bbs" --interval "$interval" >"$work/log/live.log" 2>&1 &
-fi
+"$build/tools/sample_bbs" live "$description" "$work/bbs" --interval "$interval" &
 live_pid=$!
 
 echo
@@ -208,53 +160,8 @@ echo "  Node status:   $base/quandelo"
 echo "  Oneliners:     $base/5morvane"
 echo "  JSON feed:     $base/bbs-status"
 echo "Its data files are in $work/bbs"
+echo "The sysop's check of it: $prefix/bin/bbs-pages-check $cgi"
 echo
-
-if [ "$mode" = check ]; then
-  # A text of the description that each page shows whatever the live BBS
-  # has done since: the first caller, a waiting node, the first oneliner.
-  first_caller=$(awk -F';' '/^caller[ \t]/ { sub(/^[ \t]+/, "", $2); sub(/[ \t]+$/, "", $2); print $2; exit }' "$description")
-  first_handle=$(awk -F';' '/^oneliner[ \t]/ { sub(/^oneliner[ \t]+/, "", $1); sub(/[ \t]+$/, "", $1); print $1; exit }' "$description")
-  failures=0
-  for page in "tembrix:$first_caller" "quandelo:Waiting for call" "5morvane:$first_handle" \
-    "bbs-status:$first_caller"; do
-    program=${page%%:*}
-    row=${page#*:}
-    if ! curl --silent --show-error --max-time 20 --noproxy '*' --dump-header "$work/headers" \
-      --output "$work/body" "$base/$program"; then
-      echo "FAIL $program: no answer" >&2
-      failures=$((failures + 1))
-      continue
-    fi
-    status=$(head -n 1 "$work/headers" | tr -d '\r')
-    type=$(grep -i '^content-type:' "$work/headers" | tr -d '\r' | head -n 1)
-    problem=
-    [[ $status == HTTP/*" 200"* ]] || problem="status: $status"
-    media=text/html
-    [ "$program" = bbs-status ] && media=application/json
-    [[ ${type,,} == "content-type: $media"* ]] || problem="${problem:+$problem; }${type:-no content type}"
-    grep -qF "$board" "$work/body" || problem="${problem:+$problem; }no board name"
-    grep -qF "$row" "$work/body" || problem="${problem:+$problem; }no row with \"$row\""
-    if [ -n "$problem" ]; then
-      echo "FAIL $program: $problem" >&2
-      failures=$((failures + 1))
-    else
-      echo "ok   $program: $status, ${type#*: }, \"$board\", \"$row\""
-    fi
-  done
-  # The start page is the live page, which reads the feed.
-  if curl --silent --show-error --fail --max-time 20 --noproxy '*' --output "$work/body" \
-    "http://127.0.0.1:$port/" && grep -qF 'data-bbs-feed="/cgi-bin/bbs/bbs-status"' "$work/body"; then
-    echo "ok   start page: the live page"
-  else
-    echo "FAIL start page: not the live page" >&2
-    failures=$((failures + 1))
-  fi
-  [ "$failures" -eq 0 ] && exit 0
-  cat "$work/log/"* >&2
-  exit 1
-fi
-
 echo "Press Ctrl-C to stop."
 stopping=
 trap 'stopping=yes' INT TERM

@@ -36,6 +36,16 @@ Text NodeFilePath(const Text& dataPath, std::uint8_t node)
     return ConcatText(ConcatText(ConcatText(dataPath, "chat"), NumberText(node)), ".dat");
 }
 
+void OpenDataFile(RecordFile& file, const Text& dataPath, const DataFileLayout& layout)
+{
+    OpenRecordFile(file, DataFilePath(dataPath, layout), layout.recordSize);
+}
+
+void OpenNodeFile(RecordFile& file, const Text& dataPath, std::uint8_t node)
+{
+    OpenRecordFile(file, NodeFilePath(dataPath, node), NodeFile.recordSize);
+}
+
 bool HasLengthBeyondRoom(const DataFileLayout& file, const unsigned char* record)
 {
     for (std::size_t i = 0; i < file.fieldCount; ++i) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "io.h"
 #include "text.h"
 
 // A counted-string field that is shown: its length byte's offset and its
@@ -32,6 +33,13 @@ Text DataFilePath(const Text& dataPath, const DataFileLayout& file);
 // DataPath + "chat" + the node's number + ".dat", cut at 255 characters as
 // every composed text is.
 Text NodeFilePath(const Text& dataPath, std::uint8_t node);
+
+// Opens DataPath + the file's name as a file of its layout's records (see
+// OpenRecordFile), so that a record is read at the size the layout gives.
+void OpenDataFile(RecordFile& file, const Text& dataPath, const DataFileLayout& layout);
+
+// The same for the node's file, chat<N>.dat.
+void OpenNodeFile(RecordFile& file, const Text& dataPath, std::uint8_t node);
 
 // True when a field's length byte asks for more characters than its room
 // holds after the length byte: the text then runs on into the fields after

@@ -5,8 +5,9 @@
 
 #include "system.h"
 
-// One code per thread; the programs run one.
-static thread_local std::int32_t pendingIoError = 0;
+// The programs run one thread, so the pending error is one code, as the
+// output buffer below is one buffer.
+static std::int32_t pendingIoError = 0;
 
 std::int32_t TakeIoError()
 {

@@ -18,7 +18,7 @@ static RecordFile file;
 
 bool ReadNodeFile(const Text& dataPath, std::uint8_t node, NodeRecord& record, NodeWalkEnd& end)
 {
-    OpenRecordFile(file, NodeFilePath(dataPath, node), NodeRecord::Size);
+    OpenNodeFile(file, dataPath, node);
     if (std::int32_t error = TakeIoError(); error != 0) {
         end.failed = true;
         end.failedNode = node;

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "config.h"
 #include "fields.h"
@@ -42,31 +41,6 @@ static constexpr HeaderLine HeaderLines[] = {
     {HeaderSource::Fixed, "<tr>"},
 };
 
-// The frame's lines, gathered so that they reach standard output in one
-// write: the same bytes as line by line, at the cost of one system call.
-class FrameLines {
-public:
-    // Room for the header's lines or the longest footer, each a whole text
-    // and its line end.
-    static constexpr std::size_t MaxLines = CountOf(HeaderLines) > std::extent_v<decltype(PageFrameText::footer)>
-        ? CountOf(HeaderLines)
-        : std::extent_v<decltype(PageFrameText::footer)>;
-    static constexpr std::size_t LineBytes = sizeof(Text::chars) + 2;
-
-    void Line(const Text& text)
-    {
-        std::memcpy(bytes_ + size_, text.chars, text.length);
-        size_ += text.length;
-        bytes_[size_++] = '\r';
-        bytes_[size_++] = '\n';
-    }
-    void Write() const { WriteText(bytes_, size_); }
-
-private:
-    std::size_t size_ = 0;
-    char bytes_[MaxLines * LineBytes];
-};
-
 static Text HeaderLineText(const HeaderLine& line, const PageFrameText& frame)
 {
     switch (line.source) {
@@ -90,18 +64,14 @@ static Text HeaderLineText(const HeaderLine& line, const PageFrameText& frame)
 
 void WritePageHeader(const ProgramText& program)
 {
-    FrameLines lines;
     for (const HeaderLine& line : HeaderLines)
-        lines.Line(HeaderLineText(line, program.frame));
-    lines.Write();
+        WriteLine(HeaderLineText(line, program.frame));
 }
 
 void WritePageFooter(const ProgramText& program)
 {
-    FrameLines lines;
     for (int i = 0; i < program.frame.footerLines && i < static_cast<int>(CountOf(program.frame.footer)); ++i)
-        lines.Line(program.frame.footer[i]);
-    lines.Write();
+        WriteLine(program.frame.footer[i]);
 }
 
 // The entities that stand for the characters HTML gives meaning to, and

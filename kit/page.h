@@ -23,8 +23,8 @@ void WritePageFooter(const ProgramText& program);
 // A line is made of up to three writes. Like any composed text each write
 // is cut after its own 255th character, counted as stored before escaping:
 // an entity is never split, and the bytes of a write can exceed 255. The
-// writes of a line are handed to standard output together, so a row costs
-// one system call, and the bytes are those of the writes one after another.
+// line's bytes are those of its writes one after another, handed to the
+// output stream as one piece.
 class RowWrite {
 public:
     static constexpr std::size_t MaxWrites = 3;
@@ -107,5 +107,5 @@ private:
 };
 
 void WriteText(const RowWrite& row);
-// The row's bytes and CR LF, in one write; the row ends there.
+// The row's bytes and CR LF; the row ends there.
 void WriteLine(RowWrite& row);

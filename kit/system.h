@@ -42,10 +42,23 @@ std::int32_t Seek(FileHandle handle, std::uint64_t offset);
 // Releases the handle even when it reports a failure.
 std::int32_t Close(FileHandle handle);
 
-// Writes all of bytes to standard output: interrupted and partial writes
-// are completed, and a full non-blocking pipe is waited on. A reader that
-// has gone away is a failure, not the end of the process.
-std::int32_t WriteStandardOutput(const char* bytes, std::size_t count);
+enum class StandardStream : std::uint8_t { Output, Error };
+
+// Writes all of bytes to standard output or standard error: interrupted and
+// partial writes are completed, and a full non-blocking pipe is waited on.
+// A reader that has gone away is a failure, not the end of the process.
+std::int32_t WriteStandardStream(StandardStream stream, const char* bytes, std::size_t count);
+
+inline std::int32_t WriteStandardOutput(const char* bytes, std::size_t count)
+{
+    return WriteStandardStream(StandardStream::Output, bytes, count);
+}
+
+// For a command's messages.
+inline std::int32_t WriteStandardError(const char* bytes, std::size_t count)
+{
+    return WriteStandardStream(StandardStream::Error, bytes, count);
+}
 
 // The executable's full path, cut to 255 characters; empty if unknown.
 Text ExecutablePath();

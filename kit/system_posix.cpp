@@ -20,12 +20,9 @@ std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t&
 {
     handle = NoHandle;
     size = 0;
-    // A NUL would silently cut the path short and open another file.
-    if (std::memchr(path.chars, '\0', path.length) != nullptr)
-        return ENOENT;
     char name[256];
-    std::memcpy(name, path.chars, path.length);
-    name[path.length] = '\0';
+    if (!CopyAsPath(path, name))
+        return ENOENT;
 
     // O_NONBLOCK keeps a FIFO without a writer from blocking the open; it
     // changes nothing for the regular files that are accepted. No
@@ -100,9 +97,9 @@ static void IgnoreBrokenPipe()
     }
 }
 
-static bool WaitUntilWritable()
+static bool WaitUntilWritable(int descriptor)
 {
-    struct pollfd target = {STDOUT_FILENO, POLLOUT, 0};
+    struct pollfd target = {descriptor, POLLOUT, 0};
     for (;;) {
         int ready = ::poll(&target, 1, -1);
         if (ready > 0)
@@ -112,15 +109,16 @@ static bool WaitUntilWritable()
     }
 }
 
-std::int32_t WriteStandardOutput(const char* bytes, std::size_t count)
+std::int32_t WriteStandardStream(StandardStream stream, const char* bytes, std::size_t count)
 {
+    const int descriptor = stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
     IgnoreBrokenPipe();
     while (count > 0) {
-        ssize_t written = ::write(STDOUT_FILENO, bytes, count);
+        ssize_t written = ::write(descriptor, bytes, count);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable())
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(descriptor))
                 continue;
             return errno;
         }

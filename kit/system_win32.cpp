@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <bit>
-#include <cstring>
 
 namespace System {
 
@@ -35,12 +34,9 @@ std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t&
 {
     handle = NoHandle;
     size = 0;
-    // A NUL would silently cut the path short and open another file.
-    if (std::memchr(path.chars, '\0', path.length) != nullptr)
-        return ERROR_INVALID_NAME;
     char name[256];
-    std::memcpy(name, path.chars, path.length);
-    name[path.length] = '\0';
+    if (!CopyAsPath(path, name))
+        return ERROR_INVALID_NAME;
     // Configuration text is in the OEM code page, a DOS editor's; the file
     // system's narrow calls take the ANSI one. Same length, done in place.
     ::OemToCharBuffA(name, name, path.length);
@@ -125,9 +121,9 @@ static std::int32_t WriteAll(HANDLE output, const char* bytes, std::size_t count
     return 0;
 }
 
-std::int32_t WriteStandardOutput(const char* bytes, std::size_t count)
+std::int32_t WriteStandardStream(StandardStream stream, const char* bytes, std::size_t count)
 {
-    HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE output = ::GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     if (output == INVALID_HANDLE_VALUE)
         return LastError();
     if (output == nullptr)

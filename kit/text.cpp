@@ -1,6 +1,8 @@
 // text.cpp - composing, cutting and converting texts.
 #include "text.h"
 
+#include <cstring>
+
 Text ConcatText(const Text& a, const Text& b)
 {
     Text result = a;
@@ -33,6 +35,15 @@ void DeleteText(Text& text, std::int32_t index, std::int32_t count)
     }
     MoveBytes<255>(text.chars + index - 1, text.chars + index - 1 + count, static_cast<std::size_t>(after - count));
     text.length = static_cast<std::uint8_t>(text.length - count);
+}
+
+bool CopyAsPath(const Text& text, char (&name)[256])
+{
+    if (std::memchr(text.chars, '\0', text.length) != nullptr)
+        return false;
+    std::memcpy(name, text.chars, text.length);
+    name[text.length] = '\0';
+    return true;
 }
 
 Text NumberText(std::int32_t value)

@@ -96,6 +96,11 @@ void DeleteText(Text& text, std::int32_t index, std::int32_t count);
 // Decimal text, with a minus sign when negative and no padding.
 Text NumberText(std::int32_t value);
 
+// The text as a NUL-terminated path for the system's calls. False, and name
+// left as it was, for a text that holds a NUL byte: the call would take the
+// path as cut short there and reach another file.
+bool CopyAsPath(const Text& text, char (&name)[256]);
+
 // The decimal digits of magnitude, made from the right so that they end
 // just before end; returns where they start. 20 bytes hold any value.
 inline char* DecimalDigits(std::uint64_t magnitude, char* end)

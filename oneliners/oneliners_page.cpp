@@ -14,7 +14,7 @@ void WriteOnelinersPage()
 {
     // The open comes before the header, so an oneliner.dat that cannot be
     // opened leaves the error pending and the response empty.
-    OpenRecordFile(file, DataFilePath(DataPath, OnelinersFile), OnelinerRecord::Size);
+    OpenDataFile(file, DataPath, OnelinersFile);
     WritePageHeader(OnelinersProgram);
 
     static OnelinerRecord record;

@@ -12,8 +12,10 @@
 #
 # Each package holds what `cmake --install --prefix /usr` installs: the CGI
 # programs in /usr/lib/cgi-bin/bbs, the sysop's commands (bbs-pages-check)
-# in /usr/bin; each example .cfg as a conffile in /etc/bbs-web-pages, linked
-# from beside its program; the web server snippets of demo/conf/snippets,
+# in /usr/bin; a link from beside each program to its .cfg in
+# /etc/bbs-web-pages, which the postinst writes from the debconf answers
+# (packaging/debian: templates and maintainer scripts) and ucf keeps; the
+# web server snippets of demo/conf/snippets, as conffiles,
 # Apache's and lighttpd's ready to enable, nginx's with the live page and
 # the widget script in /usr/share/bbs-web-pages; the man pages of
 # packaging/man; the copyright file and the changelog. The version is the
@@ -182,14 +184,13 @@ build_one() { # Debian architecture
     done
   fi
 
-  # The configuration in /etc, where upgrades keep the sysop's changes;
-  # the programs look beside themselves and follow the link.
-  mkdir -p "$stage$config_dir"
+  # The configuration in /etc, written by the postinst from the debconf
+  # answers and kept by ucf, not shipped: the programs look beside
+  # themselves and follow the link.
   for config in "$stage$cgi_dir"/*.cfg; do
     [ -e "$config" ] || continue
     name=$(basename "$config")
-    mv "$config" "$stage$config_dir/$name"
-    chmod 644 "$stage$config_dir/$name"
+    rm "$config"
     ln -s "$config_dir/$name" "$stage$cgi_dir/$name"
   done
 
@@ -233,7 +234,10 @@ build_one() { # Debian architecture
   gzip -9n "$stage/usr/share/doc/$package/changelog"
 
   mkdir -p "$stage/DEBIAN"
-  install -m 755 packaging/postrm "$stage/DEBIAN/postrm"
+  for script in config preinst postinst postrm; do
+    install -m 755 "packaging/debian/$script" "$stage/DEBIAN/$script"
+  done
+  install -m 644 packaging/debian/templates "$stage/DEBIAN/templates"
   (cd "$stage" && find etc -type f | sed 's#^#/#' | sort) >"$stage/DEBIAN/conffiles"
   (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
   {
@@ -242,6 +246,7 @@ build_one() { # Debian architecture
     echo "Architecture: $arch"
     echo "Maintainer: BBS web pages developers <bbs-web-pages@example.org>"
     echo "Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)"
+    echo "Depends: debconf (>= 0.5) | debconf-2.0, ucf"
     echo "Built-Using: $(built_using "$build")"
     echo "Suggests: apache2 | lighttpd | nginx, fcgiwrap"
     echo "Section: web"
@@ -257,8 +262,10 @@ build_one() { # Debian architecture
     echo " ."
     echo " The programs are static, read only their configuration in"
     echo " /etc/bbs-web-pages and the BBS's files, and need no write access."
-    echo " Snippets for Apache 2.4 and lighttpd are installed, ready to enable;"
-    echo " one for nginx with fcgiwrap is in /usr/share/bbs-web-pages. Each lets"
+    echo " Installing it asks for the board's name, the BBS's data directory and"
+    echo " the number of nodes, writes the configuration from the answers, and"
+    echo " sets up Apache 2.4 or lighttpd when chosen; the snippet for nginx with"
+    echo " fcgiwrap is in /usr/share/bbs-web-pages. Each snippet lets"
     echo " the web server run the four programs and nothing else in their"
     echo " directory."
   } >"$stage/DEBIAN/control"

@@ -46,7 +46,7 @@ void ForEachNewestRecord(const DataFileLayout& layout, const char* listName, Sho
 {
     static Record record;
     RecordFile& file = dataFile;
-    OpenRecordFile(file, DataFilePath(feed->dataPath, layout), Record::Size);
+    OpenDataFile(file, feed->dataPath, layout);
     if (TakeIoError() != 0) {
         unavailable[unavailableCount++] = listName;
         return;

@@ -13,7 +13,7 @@ fi
 # The Windows system layers are not in this build; tests/windows/run.sh checks them.
 sources=()
 for f in kit/*.cpp callers/*.cpp nodes/*.cpp oneliners/*.cpp status/*.cpp check/*.cpp tools/*.cpp tests/kit/*.cpp \
-  tests/pages/*.cpp tests/status/*.cpp tests/check/*.cpp tests/support/*.cpp tests/support/probe/*.cpp \
+  tests/pages/*.cpp tests/status/*.cpp tests/check/*.cpp tests/support/*.cpp tests/support/probe/*.cpp tests/support/self_test/*.cpp \
   tests/reliability/*.cpp bench/*.cpp; do
   [[ $f == *_win32.cpp ]] || sources+=("$f")
 done

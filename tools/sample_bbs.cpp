@@ -20,11 +20,15 @@
 static const char* const Usage =
     "usage: sample_bbs write DESCRIPTION DIRECTORY\n"
     "       sample_bbs live DESCRIPTION DIRECTORY [--interval SECONDS] [--ticks COUNT]\n"
+    "       sample_bbs describe DESCRIPTION [--node-limit]\n"
     "\n"
-    "write  creates callers.dat, chat<N>.dat and oneliner.dat in DIRECTORY.\n"
-    "live   then keeps them live: every interval (5 seconds unless told) a\n"
-    "       caller logs on, nodes change state and a oneliner is added; it\n"
-    "       stops when interrupted or after COUNT ticks.\n";
+    "write     creates callers.dat, chat<N>.dat and oneliner.dat in DIRECTORY.\n"
+    "live      then keeps them live: every interval (5 seconds unless told) a\n"
+    "          caller logs on, nodes change state and a oneliner is added; it\n"
+    "          stops when interrupted or after COUNT ticks.\n"
+    "describe  prints the description as JSON, text in UTF-8, for scripts and\n"
+    "          tests; with --node-limit only the NodeLimit that shows every\n"
+    "          node, for a quandelo.cfg or bbs-status.cfg.\n";
 
 enum class WriteMode { Create, Append, Overwrite };
 
@@ -187,8 +191,38 @@ static bool ParseOption(const char* text, double low, double& value)
     return end != text && *end == '\0' && value >= low;
 }
 
+// Reads the description at path, or says what is wrong with it.
+static bool ReadDescription(const char* path, SampleBbs& bbs)
+{
+    std::string error;
+    if (ReadSampleDescription(path, bbs, error))
+        return true;
+    std::fprintf(stderr, "sample_bbs: %s\n", error.c_str());
+    return false;
+}
+
+// describe DESCRIPTION [--node-limit]
+static int Describe(int argc, char** argv)
+{
+    bool nodeLimitOnly = argc == 4 && std::strcmp(argv[3], "--node-limit") == 0;
+    if (argc != 3 && !nodeLimitOnly) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    SampleBbs bbs;
+    if (!ReadDescription(argv[2], bbs))
+        return 1;
+    if (nodeLimitOnly)
+        std::printf("%d\n", NodeLimitFor(bbs));
+    else
+        std::fputs(DescriptionJson(bbs).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "describe") == 0)
+        return Describe(argc, argv);
     if (argc < 4) {
         std::fputs(Usage, stderr);
         return 2;
@@ -216,11 +250,8 @@ int main(int argc, char** argv)
     }
 
     SampleBbs bbs;
-    std::string error;
-    if (!ReadSampleDescription(argv[2], bbs, error)) {
-        std::fprintf(stderr, "sample_bbs: %s\n", error.c_str());
+    if (!ReadDescription(argv[2], bbs))
         return 1;
-    }
     std::string directory = argv[3];
     if (command == "write")
         return WriteAll(bbs, directory) ? 0 : 1;

@@ -122,23 +122,31 @@ static const char* ReadOneliner(const std::string& rest, std::vector<Oneliner>& 
     return nullptr;
 }
 
+// The text from one character set into another, in a buffer of room bytes
+// a character of the input. False when a character has no place in the
+// other set.
+static bool Convert(const char* to, const char* from, std::size_t room, const std::string& text, std::string& converted)
+{
+    iconv_t converter = iconv_open(to, from);
+    if (reinterpret_cast<std::intptr_t>(converter) == -1)
+        return false;
+    std::string in = text;
+    converted.assign(in.size() * room, '\0');
+    char* inAt = in.data();
+    char* outAt = converted.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = converted.size();
+    bool done = iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    converted.resize(converted.size() - outLeft);
+    return done;
+}
+
 // The description is UTF-8; the BBS stores its text in code page 437, one
 // byte a character. False when a character has no place in code page 437.
 static bool ToCodePage437(const std::string& utf8, std::string& stored)
 {
-    iconv_t converter = iconv_open("IBM437", "UTF-8");
-    if (reinterpret_cast<std::intptr_t>(converter) == -1)
-        return false;
-    std::string in = utf8;
-    stored.assign(in.size(), '\0');
-    char* inAt = in.data();
-    char* outAt = stored.data();
-    std::size_t inLeft = in.size();
-    std::size_t outLeft = stored.size();
-    bool converted = iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1);
-    iconv_close(converter);
-    stored.resize(stored.size() - outLeft);
-    return converted;
+    return Convert("IBM437", "UTF-8", 1, utf8, stored);
 }
 
 static const char* ReadLine(const std::string& line, SampleBbs& bbs)
@@ -190,4 +198,84 @@ bool ReadSampleDescription(const std::string& path, SampleBbs& bbs, std::string&
         return false;
     }
     return true;
+}
+
+int NodeLimitFor(const SampleBbs& bbs)
+{
+    int highest = 0;
+    for (const NodeState& node : bbs.nodes)
+        highest = node.number > highest ? node.number : highest;
+    return highest + 1;
+}
+
+// A stored text back in UTF-8, as a JSON string.
+static std::string JsonText(const StoredText& stored)
+{
+    std::string utf8;
+    // Every byte has its place in code page 437; UTF-8 takes at most three
+    // bytes for any of them.
+    Convert("UTF-8", "IBM437", 3, stored.text, utf8);
+    std::string json = "\"";
+    for (char c : utf8) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            json += escaped;
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+// The packed date as the description writes it.
+static std::string DateText(std::uint32_t packed)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", (packed >> 25) + 1980, packed >> 21 & 0xF,
+        packed >> 16 & 0x1F, packed >> 11 & 0x1F, packed >> 5 & 0x3F);
+    return text;
+}
+
+template <typename Item, typename Write>
+static std::string JsonList(const std::vector<Item>& items, Write write)
+{
+    std::string json = "[";
+    for (const Item& item : items) {
+        json += json.size() > 1 ? ",\n    " : "\n    ";
+        json += write(item);
+    }
+    return json + (items.empty() ? "]" : "\n  ]");
+}
+
+static std::string OnelinerJson(const Oneliner& oneliner)
+{
+    return "{\"handle\": " + JsonText(oneliner.handle) + ", \"words\": " + JsonText(oneliner.words) + "}";
+}
+
+std::string DescriptionJson(const SampleBbs& bbs)
+{
+    std::string json = "{\n  \"nodeLimit\": " + std::to_string(NodeLimitFor(bbs)) + ",\n  \"callers\": ";
+    json += JsonList(bbs.callers, [](const Caller& caller) {
+        return "{\"callNumber\": " + std::to_string(caller.callNumber) + ", \"name\": " + JsonText(caller.userName)
+            + ", \"location\": " + JsonText(caller.location) + ", \"baud\": " + JsonText(caller.baud)
+            + ", \"node\": " + std::to_string(caller.node) + ", \"date\": \"" + DateText(caller.dateTime) + "\"}";
+    });
+    json += ",\n  \"nodes\": ";
+    json += JsonList(bbs.nodes, [](const NodeState& node) {
+        std::string item = "{\"number\": " + std::to_string(node.number);
+        if (node.record.inUse == 0)
+            return item + ", \"busy\": false}";
+        return item + ", \"busy\": true, \"handle\": " + JsonText(node.record.handle)
+            + ", \"location\": " + JsonText(node.record.location) + ", \"activity\": " + JsonText(node.record.activity)
+            + "}";
+    });
+    json += ",\n  \"oneliners\": " + JsonList(bbs.oneliners, OnelinerJson);
+    json += ",\n  \"activities\": ";
+    json += JsonList(bbs.activities, [](const std::string& activity) { return JsonText(activity); });
+    json += ",\n  \"chatter\": " + JsonList(bbs.chatter, OnelinerJson);
+    return json + "\n}\n";
 }

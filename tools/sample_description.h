@@ -24,3 +24,17 @@ struct SampleBbs {
 // Reads the description at path. On a fault it returns false and error
 // names the line and what is wrong with it.
 bool ReadSampleDescription(const std::string& path, SampleBbs& bbs, std::string& error);
+
+// The NodeLimit that shows every node of the description: one more than
+// the highest node's number.
+int NodeLimitFor(const SampleBbs& bbs);
+
+// The description as one JSON document, text in UTF-8 as written there,
+// for the scripts and tests that set up or check a sample BBS:
+//   {"nodeLimit": 6,
+//    "callers": [{"callNumber", "name", "location", "baud", "node", "date"}],
+//    "nodes": [{"number", "busy", and when busy "handle", "location", "activity"}],
+//    "oneliners": [{"handle", "words"}],
+//    "activities": ["..."], "chatter": [{"handle", "words"}]}
+// Dates are "YYYY-MM-DD HH:MM"; pipe codes stay as written.
+std::string DescriptionJson(const SampleBbs& bbs);

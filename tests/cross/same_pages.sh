@@ -23,13 +23,13 @@ chmod 755 "$scratch"
 
 mkdir "$scratch/bbs"
 "$native/tools/sample_bbs" write tools/sample-bbs.txt "$scratch/bbs" >/dev/null
-nodes=$(grep -c '^node[[:space:]]' tools/sample-bbs.txt)
+node_limit=$("$native/tools/sample_bbs" describe tools/sample-bbs.txt --node-limit)
 site=$scratch/cgi-bin
 mkdir "$site"
 printf '%s\r\n%s\r\n' "$board" "$scratch/bbs/" >"$site/tembrix.cfg"
-printf '%s\r\n%s\r\n%s\r\n' "$board" "$scratch/bbs/" "$((nodes + 1))" >"$site/quandelo.cfg"
+printf '%s\r\n%s\r\n%s\r\n' "$board" "$scratch/bbs/" "$node_limit" >"$site/quandelo.cfg"
 printf '%s\r\n%s\r\n' "$board" "$scratch/bbs/" >"$site/5morvane.cfg"
-printf '%s\r\n%s\r\n%s\r\n' "$board" "$scratch/bbs/" "$((nodes + 1))" >"$site/bbs-status.cfg"
+printf '%s\r\n%s\r\n%s\r\n' "$board" "$scratch/bbs/" "$node_limit" >"$site/bbs-status.cfg"
 # The native build's programs as installed, all in the one CGI directory, so
 # that bbs-pages-check finds a whole site.
 cmake --install "$native" --prefix "$scratch/installed" >/dev/null

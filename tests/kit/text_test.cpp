@@ -1,6 +1,7 @@
 // text_test.cpp - CountedString's cuts and the text operations.
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,32 @@ TEST(NumberText, DecimalWithoutPadding)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ToStd(NumberText(c.value)), c.expected);
+    }
+}
+
+TEST(CopyAsPath, EndsTheWholeTextWithANulAndRefusesOneInside)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"a path", "/srv/bbs/data/callers.dat", true},
+        {"255 characters, the most a text holds", std::string(255, 'p'), true},
+        {"a NUL inside", std::string("/srv/bbs/\0/etc/passwd", 21), false},
+        {"a NUL last", std::string("callers.dat\0", 12), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char name[256];
+        std::memset(name, '#', sizeof name);
+        EXPECT_EQ(CopyAsPath(FromStd(c.text), name), c.copied);
+        if (c.copied)
+            EXPECT_EQ(std::string(name), c.text);
+        else
+            EXPECT_EQ(std::string(name, sizeof name), std::string(sizeof name, '#'));
     }
 }
 

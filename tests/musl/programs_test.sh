@@ -47,11 +47,11 @@ no_heap_calls() {
 # bbs-pages-check, run from there, checks the others.
 dir=$scratch/cgi-bin
 mkdir "$dir"
-nodes=$(grep -c '^node[[:space:]]' "$description")
+node_limit=$("$sample_bbs" describe "$description" --node-limit)
 for built in "$@"; do
   program=$(basename "$built")
   cp "$built" "$dir/"
-  [ "$program" = bbs-pages-check ] || printf 'Test BBS\r\n%s/\r\n%d\r\n' "$scratch/bbs" "$((nodes + 1))" >"$dir/$program.cfg"
+  [ "$program" = bbs-pages-check ] || printf 'Test BBS\r\n%s/\r\n%d\r\n' "$scratch/bbs" "$node_limit" >"$dir/$program.cfg"
 done
 for built in "$@"; do
   program=$(basename "$built")

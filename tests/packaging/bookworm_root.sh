@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# bookworm_root.sh - a clean Debian 12 root with Apache, lighttpd and curl,
-# made once with debootstrap and kept as a tarball for later runs.
+# bookworm_root.sh - a clean, minimal Debian 12 root (debootstrap's minbase)
+# with curl, the tests' client, made once and kept as a tarball for later
+# runs. What a sysop installs (the web servers, the build packages) is
+# installed in it by the tests, with apt.
 #
 # Usage: bookworm_root.sh CACHE_DIR
 # Prints the tarball's path. The mirror is the one this machine's own apt
@@ -9,7 +11,7 @@ set -euo pipefail
 
 cache=$1
 tarball=$cache/bookworm-root.tar.gz
-packages=apache2,lighttpd,curl
+packages=curl
 if [ -s "$tarball" ] && [ "$(cat "$tarball.packages" 2>/dev/null)" = "$packages" ]; then
   echo "$tarball"
   exit 0

@@ -2,11 +2,15 @@
 # package_test.sh - the packages in dist/ checked as files: lintian finds
 # nothing; the arm64 and armhf packages hold the same paths, modes and links
 # as the amd64 one, with executables of their own architecture; the CGI
-# directory holds the four programs the snippets allow and their .cfg links,
-# bbs-pages-check is in /usr/bin; every configuration file is a conffile and
-# every command on the PATH has a man page; Built-Using names the C library
-# and GCC's run-time library the compiler links, and the copyright file
-# their notices; one version everywhere; and each package's programs, as
+# directory holds the four programs the snippets allow and their .cfg links
+# into /etc/bbs-web-pages, bbs-pages-check is in /usr/bin; the .cfg files
+# are not shipped (the postinst writes them from the debconf answers) and
+# the conffiles are the two web server snippets; the package asks its four
+# questions and depends on debconf and ucf; every command on the PATH has a
+# man page; Built-Using names the C library and GCC's run-time library the
+# compiler links, and the copyright file their notices; the package's
+# version is the changelog's newest, the pages' and the man pages' one of
+# its releases; and each package's programs, as
 # dpkg-deb -x unpacks them, answer on the sample BBS with the native build's
 # bytes and pass the page tests, under qemu-user where the architecture is
 # not this machine's.
@@ -21,6 +25,9 @@ native=$(realpath "$1")
 dist=${2:-dist}
 package=bbs-web-pages
 version=$(dpkg-parsechangelog -l packaging/changelog -S Version)
+# The programs state the version they were released with; the package's
+# moves on with its own changes.
+pages_version=$(grep -aoE 'BBS web pages [0-9]+\.[0-9]+,' "$native/tembrix" | head -n 1 | sed 's/^BBS web pages //; s/,$//')
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source tests/support/expect.sh
@@ -73,6 +80,8 @@ entries() {
 }
 
 deb_of() { echo "$dist/${package}_${version}_$1.deb"; }
+expect "the pages' version ($pages_version) is a release in packaging/changelog" \
+  grep -qx "$pages_version" <(sed -n "s/^$package (\([^)]*\)) .*/\1/p" packaging/changelog)
 reference=$(deb_of amd64)
 expect "amd64 package exists" test -f "$reference"
 entries "$reference" >"$scratch/amd64.entries"
@@ -87,7 +96,9 @@ for arch in amd64 arm64 armhf; do
   expect "$arch: lintian reports no error and no warning" \
     lintian --fail-on error,warning "$deb"
   expect "$arch: Architecture field" test "$(dpkg-deb -f "$deb" Architecture)" = "$arch"
-  expect "$arch: no run-time dependency" test -z "$(dpkg-deb -f "$deb" Depends Pre-Depends)"
+  expect "$arch: depends on debconf and ucf, nothing else" \
+    test "$(dpkg-deb -f "$deb" Depends)" = "debconf (>= 0.5) | debconf-2.0, ucf"
+  expect "$arch: no Pre-Depends" test -z "$(dpkg-deb -f "$deb" Pre-Depends)"
   expect "$arch: suggests a web server and fcgiwrap" \
     test "$(dpkg-deb -f "$deb" Suggests)" = "apache2 | lighttpd | nginx, fcgiwrap"
   built_using=$(dpkg-deb -f "$deb" Built-Using)
@@ -128,17 +139,27 @@ for arch in amd64 arm64 armhf; do
   expect "$arch: copyright carries GCC's Runtime Library Exception" grep -qF "GCC RUNTIME LIBRARY EXCEPTION" "$copyright"
   expect "$arch: copyright carries the GNU C Library's licence" grep -qF "/usr/share/common-licenses/LGPL-2.1" "$copyright"
   for page in "$root"/usr/share/man/man*/*.gz; do
-    expect "$arch: $(basename "$page") is of version $version" \
-      grep -q "^\.TH .* \"BBS web pages $version\"" <(zcat "$page")
+    expect "$arch: $(basename "$page") is of the pages' version $pages_version" \
+      grep -q "^\.TH .* \"BBS web pages $pages_version\"" <(zcat "$page")
   done
-  expect "$arch: the pages say version $version" grep -qaF "BBS web pages $version," "$programs/tembrix"
-  for config in "$root/etc/$package"/*.cfg; do
-    name=$(basename "$config")
-    expect "$arch: $name is a conffile" grep -qx "/etc/$package/$name" "$root/DEBIAN/conffiles"
-    expect "$arch: $name is linked from beside its program" \
-      test "$(readlink "$programs/$name")" = "/etc/$package/$name"
-    expect "$arch: $name is the example" cmp -s "examples/$name" "$config"
+  expect "$arch: the pages say version $pages_version" grep -qaF "BBS web pages $pages_version," "$programs/tembrix"
+  for name in tembrix quandelo 5morvane bbs-status; do
+    expect "$arch: $name.cfg is linked from beside its program" \
+      test "$(readlink "$programs/$name.cfg")" = "/etc/$package/$name.cfg"
   done
+  expect "$arch: no .cfg shipped: the postinst writes them" test ! -e "$root/etc/$package"
+  expect "$arch: the conffiles are the web server snippets" test "$(sort "$root/DEBIAN/conffiles")" = \
+    "$(printf '%s\n' /etc/apache2/conf-available/$package.conf /etc/lighttpd/conf-available/50-$package.conf)"
+  for script in config preinst postinst postrm; do
+    expect "$arch: the $script script" test -x "$root/DEBIAN/$script"
+  done
+  while read -r question type; do
+    expect "$arch: asks $question ($type)" \
+      grep -qzP "Template: $package/$question\nType: $type\n" "$root/DEBIAN/templates"
+  done <<<"board-name string
+data-directory string
+nodes string
+web-servers multiselect"
   for command in "$root"/usr/bin/*; do
     [ -e "$command" ] || [ -L "$command" ] || continue
     name=$(basename "$command")

@@ -18,8 +18,7 @@ bash tools/ensure-packages.sh "the package tests" dpkg-dev lintian file qemu-use
 bash packaging/build-debs.sh
 bash tests/packaging/package_test.sh "$linux_build" dist
 if [ "$(id -u)" -eq 0 ]; then
-  bash tests/packaging/chroot_test.sh "$linux_build" "dist/bbs-web-pages_$(dpkg-parsechangelog -l packaging/changelog -S Version)_$(dpkg --print-architecture).deb" \
-    "$linux_build-chroot"
+  bash tests/packaging/chroot_test.sh "$linux_build" "$linux_build-chroot"
 else
   echo "SKIP: the install on a clean Debian 12 root needs root (debootstrap, chroot)" >&2
 fi

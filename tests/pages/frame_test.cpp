@@ -1,6 +1,5 @@
 // frame_test.cpp - each program's configuration and page frame, run end to end.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <filesystem>
@@ -58,15 +57,8 @@ TEST(MissingConfig, AnswersWithAnErrorStatusAndTheMessageOnly)
         const char* notUnderWine = nullptr;
     };
     const Case cases[] = {
+        // A FIFO, a directory or a device in its place: UnusualFiles.
         {"no file at all", [](const ProgramSandbox&) {}},
-        {"a directory in its place",
-            [](const ProgramSandbox& sandbox) {
-                std::filesystem::create_directory(sandbox.Directory() / sandbox.Program().configFileName);
-            }},
-        {"a FIFO in its place, which must not block",
-            [](const ProgramSandbox& sandbox) {
-                ASSERT_EQ(::mkfifo((sandbox.Directory() / sandbox.Program().configFileName).c_str(), 0644), 0);
-            }},
         {"only the name in upper case",
             [](const ProgramSandbox& sandbox) {
                 std::string upper = sandbox.Program().configFileName;

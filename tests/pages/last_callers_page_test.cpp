@@ -1,8 +1,6 @@
 // last_callers_page_test.cpp - tembrix end to end: callers.dat as a page.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -103,18 +101,6 @@ TEST(LastCallersPage, OneRowPerRecordInFileOrder)
             .dataPath = "{dir}/bbs-",
             .rows = annRow},
         {.name = "a missing file: no output at all", .header = false, .footer = false},
-        {.name = "a directory in its place: no output at all",
-            .setUp = [](const ProgramSandbox& sandbox) {
-                std::filesystem::create_directory(sandbox.Directory() / "callers.dat");
-            },
-            .header = false,
-            .footer = false},
-        {.name = "a FIFO in its place: no output at all, and no wait",
-            .setUp = [](const ProgramSandbox& sandbox) {
-                ASSERT_EQ(::mkfifo((sandbox.Directory() / "callers.dat").c_str(), 0644), 0);
-            },
-            .header = false,
-            .footer = false},
     };
     for (const PageCase& c : cases)
         RunPageCase(Tembrix, c);

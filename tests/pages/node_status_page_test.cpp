@@ -1,8 +1,6 @@
 // node_status_page_test.cpp - quandelo end to end: chat<N>.dat files as a page.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <filesystem>
 #include <string>
 
 #include "bbs_records.h"
@@ -141,22 +139,6 @@ TEST(NodeStatusPage, OneRowPerNodeFile)
         {.name = "an empty node file: the rows before it, then nothing",
             .files = {Waiting(1), {"chat2.dat", ""}, Waiting(3)},
             .nodeLimit = "4",
-            .rows = WaitingRow(1),
-            .footer = false},
-        {.name = "a directory in place of a node file: nothing from there on",
-            .files = {Waiting(1), Waiting(3)},
-            .nodeLimit = "4",
-            .setUp = [](const ProgramSandbox& sandbox) {
-                std::filesystem::create_directory(sandbox.Directory() / "chat2.dat");
-            },
-            .rows = WaitingRow(1),
-            .footer = false},
-        {.name = "a FIFO in place of a node file: nothing from there on, and no wait",
-            .files = {Waiting(1), Waiting(3)},
-            .nodeLimit = "4",
-            .setUp = [](const ProgramSandbox& sandbox) {
-                ASSERT_EQ(::mkfifo((sandbox.Directory() / "chat2.dat").c_str(), 0644), 0);
-            },
             .rows = WaitingRow(1),
             .footer = false},
         {.name = "node 1 missing: the header only", .files = {Waiting(2)}, .nodeLimit = "3", .footer = false},

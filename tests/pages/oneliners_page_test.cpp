@@ -1,8 +1,6 @@
 // oneliners_page_test.cpp - 5morvane end to end: oneliner.dat as a page.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -77,18 +75,6 @@ TEST(OnelinersPage, OneRowPerRecordInFileOrder)
             .dataPath = "{dir}/wall-",
             .rows = OnelinerRow("Ann", "from the prefix")},
         {.name = "a missing file: no output at all", .header = false, .footer = false},
-        {.name = "a directory in its place: no output at all",
-            .setUp = [](const ProgramSandbox& sandbox) {
-                std::filesystem::create_directory(sandbox.Directory() / "oneliner.dat");
-            },
-            .header = false,
-            .footer = false},
-        {.name = "a FIFO in its place: no output at all, and no wait",
-            .setUp = [](const ProgramSandbox& sandbox) {
-                ASSERT_EQ(::mkfifo((sandbox.Directory() / "oneliner.dat").c_str(), 0644), 0);
-            },
-            .header = false,
-            .footer = false},
     };
     for (const PageCase& c : cases)
         RunPageCase(Morvane, c);

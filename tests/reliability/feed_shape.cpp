@@ -11,6 +11,8 @@
 
 namespace Reliability {
 
+using namespace PageFixture;
+
 namespace {
 
 using nlohmann::json;

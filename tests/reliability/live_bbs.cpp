@@ -15,6 +15,8 @@
 
 namespace Reliability {
 
+using namespace PageFixture;
+
 namespace {
 
 class WrittenFile {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """browser_test.py - the three pages of the sample BBS as headless Chromium
 builds them from lighttpd: the table a visitor sees, cell by cell, checked
-against tools/sample-bbs.txt read here on its own."""
+against tools/sample-bbs.txt as sample_bbs describe reads it."""
 
 import html.parser
 import os
@@ -11,11 +11,8 @@ import subprocess
 import sys
 import tempfile
 
-from serving import BOARD_NAME, SAMPLE_DESCRIPTION, Site, URL_PATH, arguments, require, start_lighttpd, strip_pipe_codes
-
-CHROMIUM = "/usr/bin/chromium"
-CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                  "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+from chromium import CHROMIUM, CHROMIUM_FLAGS
+from serving import BOARD_NAME, Site, URL_PATH, arguments, require, start_lighttpd, strip_pipe_codes
 
 
 def visitor_date(stamp):
@@ -40,32 +37,18 @@ def as_stored(text, encoding):
     return "".join(bytes([byte]).decode(encoding, errors="ignore") or chr(byte) for byte in stored)
 
 
-def description_records():
-    records = {"caller": [], "node": [], "oneliner": []}
-    limits = {"caller": 6, "node": 5, "oneliner": 2}
-    with open(SAMPLE_DESCRIPTION, encoding="utf-8") as text:
-        for line in text:
-            keyword, _, rest = line.strip().partition(" ")
-            if keyword in records:
-                records[keyword].append([field.strip() for field in rest.split(";", limits[keyword] - 1)])
-    return records
+def expected_rows(description, encoding=GUESSED_ENCODINGS[0]):
+    """The cell texts of each page's data rows, from the sample BBS's
+    description, as a browser that takes the bytes for the encoding shows
+    them."""
+    def shown(text):
+        return as_stored(text, encoding)
 
-
-def expected_rows(encoding=GUESSED_ENCODINGS[0]):
-    """The cell texts of each page's data rows, from the description, as a
-    browser that takes the bytes for the encoding shows them."""
-    records = {keyword: [[as_stored(field, encoding) for field in fields] for fields in lines]
-               for keyword, lines in description_records().items()}
-    callers = [[number, name, strip_pipe_codes(location), baud, node, visitor_date(date)]
-               for number, name, location, baud, node, date in records["caller"]]
-    nodes = []
-    for fields in records["node"]:
-        if fields[1] == "waiting":
-            nodes.append([fields[0], "N/A", "N/A", "Waiting for call"])
-        else:
-            number, _, handle, location, activity = fields
-            nodes.append([number, handle, strip_pipe_codes(location), activity])
-    oneliners = [[handle, strip_pipe_codes(words)] for handle, words in records["oneliner"]]
+    callers = [[str(c["callNumber"]), shown(c["name"]), strip_pipe_codes(shown(c["location"])), shown(c["baud"]),
+                str(c["node"]), visitor_date(c["date"])] for c in description["callers"]]
+    nodes = [[str(n["number"]), shown(n["handle"]), strip_pipe_codes(shown(n["location"])), shown(n["activity"])]
+             if n["busy"] else [str(n["number"]), "N/A", "N/A", "Waiting for call"] for n in description["nodes"]]
+    oneliners = [[shown(o["handle"]), strip_pipe_codes(shown(o["words"]))] for o in description["oneliners"]]
     return {"tembrix": callers, "quandelo": nodes, "5morvane": oneliners}
 
 
@@ -129,13 +112,14 @@ def texts(cells):
     return [" ".join(text.split()) for _, _, text in cells]
 
 
-def check_page(program, dom, expected, failures):
+def check_page(program, dom, description, failures):
     reader = TableReader()
     reader.feed(dom)
     rows = reader.rows
     # The encoding the browser guessed: the one whose rows it shows.
+    expected = expected_rows(description)[program]
     for encoding in GUESSED_ENCODINGS:
-        candidate = expected_rows(encoding)[program]
+        candidate = expected_rows(description, encoding)[program]
         if [texts(row) for row in rows[2:]] == candidate:
             expected = candidate
             print(f"     {program}: the stored bytes shown as {encoding}")
@@ -164,15 +148,14 @@ def check_page(program, dom, expected, failures):
 def main():
     options = arguments()
     require("lighttpd", CHROMIUM)
-    expected = expected_rows()
-    markup = [cells for cells in expected["5morvane"] if "<script>" in cells[1]]
-    failures = [] if markup else ["the sample BBS has no oneliner with <script> to show as text"]
     site = Site(options)
+    markup = [o for o in site.description["oneliners"] if "<script>" in o["words"]]
+    failures = [] if markup else ["the sample BBS has no oneliner with <script> to show as text"]
     try:
         with start_lighttpd(site) as server:
-            for program in expected:
+            for program in COLUMN_HEADINGS:
                 dom = dump_dom(f"http://127.0.0.1:{server.port}{URL_PATH}{program}")
-                check_page(program, dom, expected[program], failures)
+                check_page(program, dom, site.description, failures)
     finally:
         site.remove()
     for failure in failures:

@@ -10,9 +10,10 @@ requests of http_test.py)."""
 import sys
 import time
 
-from caching import NEW_CALLER_NAME, cgi_header, get, lifetime, log_caller_on
+from caching import NEW_CALLER, NEW_CALLER_NAME, cgi_header, get, lifetime
 from http_test import HOSTILE_REQUESTS, check_hostile_requests
-from serving import FEED, PROGRAMS, URL_PATH, Site, arguments, page_body, require, start_apache_cache, start_nginx_cache
+from serving import (FEED, PROGRAMS, URL_PATH, Site, arguments, log_caller_on, page_body, require, start_apache_cache,
+                     start_nginx_cache)
 
 SERVERS = {
     "nginx-cache": (("nginx", "fcgiwrap"), start_nginx_cache),
@@ -79,7 +80,7 @@ def check_program_runs_again(site, server, options, checks):
     limits = {program: lifetime(site.run_direct(program)) + 1 for program in ("tembrix", FEED)}
     for program in limits:
         get(server.port, URL_PATH + program)
-    log_caller_on(site, options.sample_bbs)
+    log_caller_on(site, options.sample_bbs, NEW_CALLER)
     changed = time.time()
     last_without = dict.fromkeys(limits, changed)
     first_with = {}

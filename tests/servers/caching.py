@@ -1,18 +1,16 @@
 """caching.py - what the cache tests share: a request that reports the
-cache's verdict, an answer's lifetime, and a caller who logs on."""
+cache's verdict, an answer's lifetime, and the caller who logs on."""
 
 import collections
 import http.client
-import os
 import re
-import subprocess
-import tempfile
 
 # The pages' lifetime in both cache configurations (fastcgi_cache_valid,
 # CacheDefaultExpire); the feed's is its own max-age.
 PAGE_LIFETIME = 1
 # The caller who logs on during a test, as the sample BBS tool writes him
-# (it wants a node too; only the caller's record is used).
+# (it wants a node too; only the caller's record is used: serving's
+# log_caller_on).
 NEW_CALLER = "caller   2001; Cachet Probe; |11Gander|08, |15NL; 33600; 2; 2024-03-17 08:15\nnode 1; waiting\n"
 NEW_CALLER_NAME = b"Cachet Probe"
 
@@ -48,16 +46,3 @@ def lifetime(answer):
     header = answer.partition(b"\r\n\r\n")[0].decode("latin-1")
     found = re.search(r"^Cache-Control:.*max-age=(\d+)", header, re.IGNORECASE | re.MULTILINE)
     return int(found.group(1)) if found else PAGE_LIFETIME
-
-
-def log_caller_on(site, sample_bbs):
-    """The BBS appends a caller's record, written by the sample BBS tool."""
-    with tempfile.TemporaryDirectory() as scratch:
-        description = os.path.join(scratch, "caller.txt")
-        with open(description, "w", encoding="utf-8") as file:
-            file.write(NEW_CALLER)
-        subprocess.run([sample_bbs, "write", description, scratch], check=True, timeout=30)
-        with open(os.path.join(scratch, "callers.dat"), "rb") as file:
-            record = file.read()
-    with open(os.path.join(site.data_dir, "callers.dat"), "ab") as file:
-        file.write(record)

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""demo_test.py - demo/run.sh as a new user runs it: --check passes, the
-served demo stops cleanly on Ctrl-C, and a busy port or a bad option is
-refused with a word on what to do."""
+"""demo_test.py - demo/run.sh as a new user runs it: it serves the live
+page and every program of a sample BBS that checks clean, it stops cleanly
+on Ctrl-C, and a busy port or a bad option is refused with a word on what
+to do."""
 
+import http.client
+import json
 import os
 import re
 import select
@@ -13,9 +16,10 @@ import sys
 import time
 import unittest
 
-from serving import REPOSITORY, fetch, free_port, require
+from serving import REPOSITORY, SAMPLE_DESCRIPTION, fetch, free_port, require
 
 DEMO = os.path.join(REPOSITORY, "demo", "run.sh")
+BOARD_NAME = "Harbour Lights BBS"
 
 
 def port_open(port):
@@ -68,18 +72,57 @@ class DemoTest(unittest.TestCase):
             demo.kill()
         return code, demo.output
 
-    def test_check_fetches_and_verifies_each_page(self):
-        code, output = self.run_demo("--check", "--port", str(free_port()))
-        self.assertEqual(code, 0, output)
-        for program in ("tembrix", "quandelo", "5morvane"):
-            self.assertRegex(output, rf"ok   {program}: HTTP/1.1 200 OK, text/html")
-        self.assertRegex(output, r"ok   bbs-status: HTTP/1.1 200 OK, application/json")
-        self.assertIn("ok   start page: the live page", output)
-        # The sysop's check of the healthy sample BBS: every page whole.
-        for program in ("tembrix", "quandelo", "5morvane"):
-            self.assertRegex(output, rf"(?m)^{program}: ok: ")
-        self.assertNotIn(": problem: ", output)
-        self.assertRegex(output, r"(?m)^summary: .*; 0 problems, 0 notices; every page will come out whole$")
+    def test_serves_each_page_of_a_board_that_checks_clean(self):
+        port = free_port()
+        demo = Demo("--port", str(port))
+        try:
+            output = demo.read_until("Press Ctrl-C to stop.", 600)
+            # The description as the demo's own build of the tool reads it.
+            tool = os.path.join(os.environ.get("DEMO_BUILD_DIR", os.path.join(REPOSITORY, "build-demo")),
+                                "tools", "sample_bbs")
+            described = json.loads(subprocess.run([tool, "describe", SAMPLE_DESCRIPTION], check=True,
+                                                  capture_output=True, timeout=30).stdout)
+            # What each answer shows whatever the live BBS has done since:
+            # the first caller, a waiting node, the first oneliner; the
+            # pages in the BBS's code page, the feed in UTF-8.
+            first_caller = described["callers"][0]["name"]
+            shown = {
+                "tembrix": ("text/html", first_caller.encode("cp437")),
+                "quandelo": ("text/html", b"Waiting for call"),
+                "5morvane": ("text/html", described["oneliners"][0]["handle"].encode("cp437")),
+                "bbs-status": ("application/json", first_caller.encode("utf-8")),
+            }
+            for program, (media_type, text) in shown.items():
+                with self.subTest(program=program):
+                    answer = fetch(port, program)
+                    self.assertEqual((answer.status, answer.media_type()), (200, media_type))
+                    self.assertIn(BOARD_NAME.encode(), answer.body)
+                    self.assertIn(text, answer.body)
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=20)
+            try:
+                connection.request("GET", "/")
+                start_page = connection.getresponse()
+                self.assertEqual(start_page.status, 200)
+                self.assertIn(b'data-bbs-feed="/cgi-bin/bbs/bbs-status"', start_page.read(), "not the live page")
+            finally:
+                connection.close()
+
+            # The sysop's check of the healthy sample BBS, as the web
+            # server's account, which lighttpd takes when started as root:
+            # every page whole.
+            check = re.search(r"The sysop's check of it: (\S+) (\S+)", output).groups()
+            command = ["runuser", "-u", "www-data", "--", *check] if os.geteuid() == 0 else list(check)
+            result = subprocess.run(command, capture_output=True, text=True, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            for program in ("tembrix", "quandelo", "5morvane"):
+                self.assertRegex(result.stdout, rf"(?m)^{program}: ok: ")
+            self.assertNotIn(": problem: ", result.stdout)
+            self.assertRegex(result.stdout,
+                             r"(?m)^summary: .*; 0 problems, 0 notices; every page will come out whole$")
+            os.killpg(demo.process.pid, signal.SIGINT)
+            demo.finish(30)
+        finally:
+            demo.kill()
 
     def test_ctrl_c_stops_the_server_and_the_live_bbs_and_cleans_up(self):
         port = free_port()
@@ -106,12 +149,12 @@ class DemoTest(unittest.TestCase):
         with socket.socket() as busy:
             busy.bind(("127.0.0.1", 0))
             busy.listen()
-            code, output = self.run_demo("--check", "--port", str(busy.getsockname()[1]))
+            code, output = self.run_demo("--port", str(busy.getsockname()[1]))
         self.assertEqual(code, 1, output)
         self.assertIn("choose another with --port N", output)
 
     def test_bad_options_are_refused(self):
-        for options in (["--port", "http"], ["--port"], ["--colour"]):
+        for options in (["--port", "http"], ["--port"], ["--interval", "soon"], ["--colour"], ["--check"]):
             with self.subTest(options=options):
                 code, output = self.run_demo(*options, seconds=30)
                 self.assertEqual(code, 2, output)

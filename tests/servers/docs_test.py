@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """docs_test.py - the configuration snippets in docs/web-servers.md and in
 the README are demo/conf/snippets, which the server tests' configurations
-include and the packages install, word for word; and each server
-configuration in demo/conf includes its snippet."""
+include and the packages install, word for word; each server
+configuration in demo/conf includes its snippet; and every path of the
+source tree that the README, docs/ and the man pages name exists."""
 
+import glob
 import os
+import re
 import sys
 
 from serving import CONFIG_TEMPLATES, REPOSITORY
@@ -35,8 +38,53 @@ def snippet_text(name):
     return text
 
 
-def main():
+# The tree's own folders: a word that starts with one of them is a path of
+# the tree. A built file is named with its build directory (build/...),
+# which is no path of the tree and is left alone.
+TREE_FOLDERS = ("bench", "callers", "check", "cmake", "demo", "docs", "examples", "fuzz", "kit", "nodes",
+                "oneliners", "packaging", "status", "tests", "tools")
+TREE_PATH = re.compile(r"(?<![\w./@$-])((?:%s)/[\w./+-]*)" % "|".join(TREE_FOLDERS))
+# A Markdown link to a file beside the document: ](path) or ](path#part).
+RELATIVE_LINK = re.compile(r"\]\((?!https?:|mailto:|#)([^)#\s]+)")
+# Placeholders and patterns name no one file.
+PATTERN = re.compile(r"[*<>{}]|\.\.\.|\bN\b")
+
+
+def documents():
+    """The README, docs/*.md and the man pages, each as (name, text)."""
+    names = ["README.md"] + sorted(glob.glob("docs/*.md", root_dir=REPOSITORY)) \
+        + sorted(glob.glob("packaging/man/*.[0-9]", root_dir=REPOSITORY))
+    for name in names:
+        with open(os.path.join(REPOSITORY, name), encoding="utf-8") as file:
+            # Man pages escape hyphens and dots: \- and \&.
+            yield name, file.read().replace("\\-", "-").replace("\\&", "")
+
+
+def named_paths(name, text):
+    """The paths of the tree a document names, relative to the tree."""
+    paths = set()
+    for match in TREE_PATH.finditer(text):
+        paths.add(match.group(1).rstrip(".,:;"))
+    if name.endswith(".md"):
+        folder = os.path.dirname(name)
+        for match in RELATIVE_LINK.finditer(text):
+            paths.add(os.path.normpath(os.path.join(folder, match.group(1))))
+    return sorted(path for path in paths if not PATTERN.search(path))
+
+
+def check_named_paths():
     failures = 0
+    for name, text in documents():
+        paths = named_paths(name, text)
+        missing = [path for path in paths if not os.path.exists(os.path.join(REPOSITORY, path))]
+        print(f"{'ok  ' if not missing else 'FAIL'} {name}: {len(paths)} paths of the tree named"
+              + "".join(f"\n     {path}: no such file or folder" for path in missing))
+        failures += len(missing)
+    return failures
+
+
+def main():
+    failures = check_named_paths()
     for template, snippet in sorted(INCLUDED.items()):
         with open(os.path.join(CONFIG_TEMPLATES, template), encoding="utf-8") as file:
             found = f"@RUN_DIR@/snippets/{snippet}" in file.read()

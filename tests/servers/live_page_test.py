@@ -12,15 +12,14 @@ import functools
 import http.server
 import json
 import os
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
 from chromium import CHROMIUM, Browser
-from serving import (BOARD_NAME, FEED, REPOSITORY, SAMPLE_DESCRIPTION, URL_PATH, Site, arguments, require,
-                     start_lighttpd, strip_pipe_codes)
+from serving import (BOARD_NAME, FEED, REPOSITORY, URL_PATH, Site, arguments, log_caller_on, require, start_lighttpd,
+                     strip_pipe_codes)
 from widget_view import CONTRAST, LAYOUT, Checks, low_contrast, view, view_when
 
 REFRESH_SECONDS = 2
@@ -31,45 +30,16 @@ NEW_CALLER = ("caller   2001; <script>alert(2)</script>; |11Zürich|08, |15CH; 3
               "node     1; waiting\n")
 
 
-def expected_tables():
-    """The tables' cells from the description, read here on its own: text
-    as written there, in UTF-8, dates as "YYYY-MM-DD HH:MM:00"; the newest
-    caller and oneliner (the description's last) first."""
-    callers, nodes, oneliners = [], [], []
-    with open(SAMPLE_DESCRIPTION, encoding="utf-8") as text:
-        for line in text:
-            keyword, _, rest = line.strip().partition(" ")
-            if keyword == "caller":
-                number, name, location, baud, node, date = [f.strip() for f in rest.split(";", 5)]
-                callers.append([number, name, strip_pipe_codes(location), baud, node, date + ":00"])
-            elif keyword == "node":
-                fields = [f.strip() for f in rest.split(";", 4)]
-                if fields[1] == "waiting":
-                    nodes.append([fields[0], "Waiting for call"])
-                else:
-                    nodes.append([fields[0], fields[2], strip_pipe_codes(fields[3]), fields[4]])
-            elif keyword == "oneliner":
-                handle, words = [f.strip() for f in rest.split(";", 1)]
-                oneliners.append([handle, strip_pipe_codes(words)])
+def expected_tables(description):
+    """The tables' cells from the sample BBS's description: text as written
+    there, in UTF-8, dates as "YYYY-MM-DD HH:MM:00"; the newest caller and
+    oneliner (the description's last) first."""
+    callers = [[str(c["callNumber"]), c["name"], strip_pipe_codes(c["location"]), c["baud"], str(c["node"]),
+                c["date"] + ":00"] for c in description["callers"]]
+    nodes = [[str(n["number"]), n["handle"], strip_pipe_codes(n["location"]), n["activity"]] if n["busy"]
+             else [str(n["number"]), "Waiting for call"] for n in description["nodes"]]
+    oneliners = [[o["handle"], strip_pipe_codes(o["words"])] for o in description["oneliners"]]
     return callers[::-1], nodes, oneliners[::-1]
-
-
-def add_caller(site, sample_bbs):
-    """The BBS logs a caller on: the record, written by the sample BBS tool,
-    appended to callers.dat, and node 1 set waiting."""
-    with tempfile.TemporaryDirectory() as scratch:
-        description = os.path.join(scratch, "new-caller.txt")
-        with open(description, "w", encoding="utf-8") as file:
-            file.write(NEW_CALLER)
-        subprocess.run([sample_bbs, "write", description, scratch], check=True, timeout=30)
-        with open(os.path.join(scratch, "callers.dat"), "rb") as file:
-            record = file.read()
-        with open(os.path.join(scratch, "chat1.dat"), "rb") as file:
-            node = file.read()
-    with open(os.path.join(site.data_dir, "callers.dat"), "ab") as file:
-        file.write(record)
-    with open(os.path.join(site.data_dir, "chat1.dat"), "r+b") as file:
-        file.write(node)
 
 
 def install_page(directory, name, text):
@@ -167,9 +137,9 @@ def check_cross_origin(feed_port, callers, checks):
 def main():
     options = arguments()
     require("lighttpd", CHROMIUM)
-    callers, nodes, oneliners = expected_tables()
     checks = Checks("live page")
     site = Site(options)
+    callers, nodes, oneliners = expected_tables(site.description)
     browser = None
     try:
         # A short refresh, through the attribute a sysop would change.
@@ -204,7 +174,7 @@ def main():
 
             # The BBS changes; the page, left alone, shows it within two refreshes.
             browser.evaluate("window.testMarker = 'still the same page'")
-            add_caller(site, options.sample_bbs)
+            log_caller_on(site, options.sample_bbs, NEW_CALLER, node=1)
             new_row = ["2001", "<script>alert(2)</script>", "Zürich, CH", "33600", "2", "2024-03-17 08:15:00"]
             started = time.monotonic()
             shown = browser.wait_until(view_when("v.callers.some((r) => r[0] === '2001')"), 2 * REFRESH_SECONDS + 1)

@@ -18,8 +18,8 @@ import subprocess
 import sys
 import time
 
-from caching import NEW_CALLER_NAME, get, lifetime, log_caller_on
-from serving import URL_PATH, Site, arguments, page_body, require, start_nginx_cache
+from caching import NEW_CALLER, NEW_CALLER_NAME, get, lifetime
+from serving import URL_PATH, Site, arguments, log_caller_on, page_body, require, start_nginx_cache
 
 CONNECTIONS = 256
 SECONDS = 3
@@ -91,7 +91,7 @@ def check_change_shows(site, server, options, lifetimes, checks):
     The URLs are asked in turn, every 50 ms, until each shows him."""
     for program in STATIC_FILES:
         get(server.port, URL_PATH + program)
-    log_caller_on(site, options.sample_bbs)
+    log_caller_on(site, options.sample_bbs, NEW_CALLER)
     changed = time.time()
     last_without = dict.fromkeys(STATIC_FILES, changed)
     waiting = set(STATIC_FILES)

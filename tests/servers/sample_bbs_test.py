@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""sample_bbs_test.py - the sample BBS tool: the files it writes, its live
-mode (in place, call numbers going on, bounded, stopped by a signal) and
-its answer to a faulty description."""
+"""sample_bbs_test.py - the sample BBS tool: the files it writes, the
+description it prints for scripts and tests, its live mode (in place, call
+numbers going on, bounded, stopped by a signal) and its answer to a faulty
+description."""
 
+import json
 import os
 import signal
 import struct
@@ -12,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-from serving import SAMPLE_DESCRIPTION, node_count
+from serving import SAMPLE_DESCRIPTION, describe
 
 CALLER_SIZE, NODE_SIZE, ONELINER_SIZE = 279, 117, 111
 TOOL = None
@@ -39,9 +41,31 @@ def node_state(directory, number):
     return record[0], counted_text(record, 1)
 
 
-def description_count(keyword):
-    with open(SAMPLE_DESCRIPTION, encoding="utf-8") as text:
-        return sum(1 for line in text if line.split(None, 1)[:1] == [keyword])
+# A description typed out with what describe must make of it: UTF-8 text
+# that code page 437 holds, pipe codes kept, a quote and a backslash, a ";"
+# in a last field, and node numbers with a gap (NodeLimit is the highest
+# plus one, not the count plus one).
+SMALL_DESCRIPTION = """\
+# a comment, then a blank line
+
+caller   7; Jürgen "Jo" Weiß; |11Köln|08, DE; 2400; 3; 2024-02-29 23:59
+node     3; busy; Back\\slash; ░▒▓ Town; Chatting; with the sysop
+node     7; waiting
+oneliner Nia; hello; and goodbye
+activity Reading mail
+chatter  Rowan; |14hi|07
+"""
+SMALL_DESCRIBED = {
+    "nodeLimit": 8,
+    "callers": [{"callNumber": 7, "name": 'Jürgen "Jo" Weiß', "location": "|11Köln|08, DE", "baud": "2400",
+                 "node": 3, "date": "2024-02-29 23:59"}],
+    "nodes": [{"number": 3, "busy": True, "handle": "Back\\slash", "location": "░▒▓ Town",
+               "activity": "Chatting; with the sysop"},
+              {"number": 7, "busy": False}],
+    "oneliners": [{"handle": "Nia", "words": "hello; and goodbye"}],
+    "activities": ["Reading mail"],
+    "chatter": [{"handle": "Rowan", "words": "|14hi|07"}],
+}
 
 
 class SampleBbsTest(unittest.TestCase):
@@ -61,17 +85,35 @@ class SampleBbsTest(unittest.TestCase):
         return os.path.getsize(os.path.join(self.directory, name))
 
     def test_write_gives_one_record_per_description_line(self):
-        self.assertEqual(self.size("callers.dat"), description_count("caller") * CALLER_SIZE)
-        self.assertEqual(self.size("oneliner.dat"), description_count("oneliner") * ONELINER_SIZE)
-        for number in range(1, node_count() + 1):
-            self.assertEqual(self.size(f"chat{number}.dat"), NODE_SIZE)
+        described = describe(TOOL)
+        self.assertEqual(callers(self.directory),
+                         [(c["callNumber"], c["name"].encode("cp437").decode("latin-1"), c["node"])
+                          for c in described["callers"]])
+        self.assertEqual(self.size("oneliner.dat"), len(described["oneliners"]) * ONELINER_SIZE)
+        for node in described["nodes"]:
+            with self.subTest(node=node["number"]):
+                in_use, handle = node_state(self.directory, node["number"])
+                self.assertEqual((in_use, handle), (1, node["handle"].encode("cp437").decode("latin-1"))
+                                 if node["busy"] else (0, ""))
         numbers = [number for number, _, _ in callers(self.directory)]
         self.assertEqual(numbers, sorted(numbers))
+
+    def test_describe_prints_the_description_as_written(self):
+        path = os.path.join(self.directory, "small.txt")
+        with open(path, "w", encoding="utf-8") as file:
+            file.write(SMALL_DESCRIPTION)
+        self.assertEqual(describe(TOOL, path), SMALL_DESCRIBED)
+        limit = subprocess.run([TOOL, "describe", path, "--node-limit"], capture_output=True, text=True, timeout=30)
+        self.assertEqual((limit.returncode, limit.stdout), (0, "8\n"))
+        # The sample's own description parses as a whole document.
+        self.assertEqual(json.loads(subprocess.run([TOOL, "describe", SAMPLE_DESCRIPTION], capture_output=True,
+                                                   check=True, timeout=30).stdout)["nodeLimit"],
+                         max(node["number"] for node in describe(TOOL)["nodes"]) + 1)
 
     def test_live_ticks_change_the_files_in_place(self):
         before = callers(self.directory)
         inodes = {name: os.stat(os.path.join(self.directory, name)).st_ino for name in os.listdir(self.directory)}
-        ticks = node_count() + 1
+        ticks = len(describe(TOOL)["nodes"]) + 1
         result = self.run_tool("live", "--interval", "0", "--ticks", str(ticks))
         self.assertEqual(result.returncode, 0, result.stderr)
 
@@ -80,11 +122,11 @@ class SampleBbsTest(unittest.TestCase):
         last_number = before[-1][0]
         self.assertEqual([number for number, _, _ in after[len(before):]],
                          list(range(last_number + 1, last_number + 1 + ticks)))
-        self.assertEqual(self.size("oneliner.dat"), (description_count("oneliner") + ticks) * ONELINER_SIZE)
+        self.assertEqual(self.size("oneliner.dat"), (len(describe(TOOL)["oneliners"]) + ticks) * ONELINER_SIZE)
         # The last caller is on the node the record names; another node waits.
         _, name, node = after[-1]
         self.assertEqual(node_state(self.directory, node), (1, name))
-        states = [node_state(self.directory, number)[0] for number in range(1, node_count() + 1)]
+        states = [node_state(self.directory, node["number"])[0] for node in describe(TOOL)["nodes"]]
         self.assertIn(0, states)
         # Pages may be reading: every file is the one it was, never a new one.
         for name, inode in inodes.items():
@@ -110,7 +152,7 @@ class SampleBbsTest(unittest.TestCase):
                         live.kill()
                         live.wait()
                 self.assertLess(time.monotonic() - started, 2)
-                self.assertEqual(self.size("callers.dat"), description_count("caller") * CALLER_SIZE)
+                self.assertEqual(self.size("callers.dat"), len(describe(TOOL)["callers"]) * CALLER_SIZE)
 
     def test_faulty_description_names_its_line(self):
         cases = [
@@ -126,15 +168,20 @@ class SampleBbsTest(unittest.TestCase):
                 path = os.path.join(self.directory, "faulty.txt")
                 with open(path, "w", encoding="utf-8") as file:
                     file.write(text + "\n")
-                result = self.run_tool("write", description=path)
-                self.assertEqual(result.returncode, 1)
-                self.assertIn(where, result.stderr)
+                for result in (self.run_tool("write", description=path),
+                               subprocess.run([TOOL, "describe", path], capture_output=True, text=True, timeout=30)):
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(where, result.stderr)
 
     def test_bad_usage_is_refused(self):
         for options in (["--ticks", "-1"], ["--ticks", "1.5"], ["--interval", "soon"], ["--colour", "1"]):
             with self.subTest(options=options):
                 self.assertEqual(self.run_tool("live", *options).returncode, 2)
         self.assertEqual(self.run_tool("write", "--ticks", "1").returncode, 2)
+        for options in (["--ticks", "1"], ["--node-limit", "--node-limit"]):
+            with self.subTest(describe=options):
+                self.assertEqual(subprocess.run([TOOL, "describe", SAMPLE_DESCRIPTION, *options],
+                                                capture_output=True, timeout=30).returncode, 2)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 server tests: the site in a temporary directory, the servers, the fetches."""
 
 import argparse
+import json
 import os
 import pwd
 import re
@@ -71,9 +72,34 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def node_count(description=SAMPLE_DESCRIPTION):
-    with open(description, encoding="utf-8") as text:
-        return sum(1 for line in text if line.split(None, 1)[:1] == ["node"])
+def describe(sample_bbs, description=SAMPLE_DESCRIPTION):
+    """The sample BBS as its tool reads the description (sample_bbs
+    describe): nodeLimit, callers, nodes, oneliners, activities and chatter,
+    text in UTF-8 as written there."""
+    result = subprocess.run([sample_bbs, "describe", description], check=True, capture_output=True, timeout=30)
+    return json.loads(result.stdout)
+
+
+def log_caller_on(site, sample_bbs, description_text, node=None):
+    """The BBS logs a caller on: description_text (a caller and the node
+    line the tool wants) written by the sample BBS tool, the caller's record
+    appended to callers.dat and, when node names one, that node's record
+    written over its file."""
+    with tempfile.TemporaryDirectory() as scratch:
+        description = os.path.join(scratch, "caller.txt")
+        with open(description, "w", encoding="utf-8") as file:
+            file.write(description_text)
+        subprocess.run([sample_bbs, "write", description, scratch], check=True, timeout=30)
+        with open(os.path.join(scratch, "callers.dat"), "rb") as file:
+            record = file.read()
+        if node is not None:
+            with open(os.path.join(scratch, f"chat{node}.dat"), "rb") as file:
+                node_record = file.read()
+    with open(os.path.join(site.data_dir, "callers.dat"), "ab") as file:
+        file.write(record)
+    if node is not None:
+        with open(os.path.join(site.data_dir, f"chat{node}.dat"), "r+b") as file:
+            file.write(node_record)
 
 
 class Site:
@@ -105,6 +131,7 @@ class Site:
             shutil.copy2(os.path.join(options.programs, program), self.cgi_dir)
         if getattr(options, "pages_check", None):
             shutil.copy2(options.pages_check, self.cgi_dir)
+        self.description = describe(options.sample_bbs)
         self.write_configs()
         subprocess.run([options.sample_bbs, "write", SAMPLE_DESCRIPTION, self.data_dir], check=True, timeout=30)
 
@@ -118,9 +145,9 @@ class Site:
         data_path = self.data_dir + "/"
         lines = {
             "tembrix": [BOARD_NAME, data_path],
-            "quandelo": [BOARD_NAME, data_path, str(node_count() + 1)],
+            "quandelo": [BOARD_NAME, data_path, str(self.description["nodeLimit"])],
             "5morvane": [BOARD_NAME, data_path],
-            FEED: [BOARD_NAME, data_path, str(node_count() + 1)],
+            FEED: [BOARD_NAME, data_path, str(self.description["nodeLimit"])],
         }
         for program, values in lines.items():
             self.write(os.path.join(self.cgi_dir, program + ".cfg"), "".join(v + "\r\n" for v in values))
