@@ -286,13 +286,7 @@ void WriteOut(std::string_view bytes)
 
 void WriteError(std::string_view bytes)
 {
-    HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-    while (error != nullptr && error != INVALID_HANDLE_VALUE && !bytes.empty()) {
-        DWORD written = 0;
-        if (!::WriteFile(error, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0)
-            return;
-        bytes.remove_prefix(written);
-    }
+    System::WriteStandardError(bytes.data(), bytes.size());
 }
 
 } // namespace CheckSystem
