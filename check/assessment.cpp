@@ -102,12 +102,27 @@ void AssessConfigText(Assessing& assessing)
                 Found::BoardNameTooLong{lines.boardName.length, TextLimit, longest});
     }
 
+    // Notepad's UTF-8 with a byte order mark: the name's first bytes.
+    if (Str(lines.boardName).rfind("\xef\xbb\xbf", 0) == 0)
+        assessing.Add(Severity::Problem, configPath, BoardNameLine, Fix::SaveWithoutByteOrderMark,
+            Found::ConfigByteOrderMark{});
+
     const Text& dataPath = lines.dataPath;
     const std::string dataPathText = Str(dataPath);
+    const CheckSystem::DataPathFacts dataPathFacts = CheckSystem::ExamineDataPath(dataPathText);
+    if (dataPathFacts.utf8 || dataPathFacts.lacksAnsi) {
+        const DataPathCoding coding = dataPathFacts.utf8 ? DataPathCoding::Utf8 : DataPathCoding::LacksAnsi;
+        assessing.Add(Severity::Problem, configPath, DataPathLine, Fix::WriteAsciiDataPath,
+            Found::DataPathEncoding{dataPathText, coding});
+    }
+    if (!dataPathFacts.mappedDrive.empty())
+        assessing.Add(Severity::Problem, configPath, DataPathLine, Fix::WriteUncPath,
+            Found::DataPathMappedDrive{dataPathText, dataPathFacts.mappedDrive,
+                dataPathFacts.share.empty() ? std::string() : dataPathFacts.share + dataPathText.substr(2)});
     if (!dataPathText.empty() && (dataPathText.front() == ' ' || dataPathText.back() == ' '))
         assessing.Add(
             Severity::Notice, configPath, DataPathLine, Fix::RemoveSpaces, Found::DataPathSpaces{dataPathText});
-    if (!dataPathText.empty() && dataPathText.back() != System::PathSeparator) {
+    if (!dataPathText.empty() && !CheckSystem::IsSeparator(dataPathText.back())) {
         const Text composed = FirstDataFile(assessing.program, dataPath);
         Text withSeparator = dataPath;
         withSeparator.Append(System::PathSeparator);
@@ -172,7 +187,7 @@ std::optional<ProgramAssessment> AssessProgram(const CheckedProgram& program, co
     ProgramAssessment result;
     result.program = &program;
     result.directory = directory;
-    result.executablePath = directory + program.config->program;
+    result.executablePath = directory + CheckSystem::ExecutableName(program.config->program);
     Assessing assessing{program, result, {}};
 
     FindConfigPath(assessing);

@@ -36,8 +36,25 @@ bool MayExecute(const std::string& path);
 Failure Describe(std::int32_t error);
 bool IsMissing(std::int32_t error);
 
+// The file name of a program's executable: "tembrix", on Windows "tembrix.exe".
+std::string ExecutableName(const std::string& program);
+
+// Whether a character ends a directory in a path: on Windows / as well as \.
+bool IsSeparator(char c);
+
 // Whether a path is absolute, as the programs take DataPath.
 bool IsAbsolute(const std::string& path);
+
+// What the system makes of DataPath's bytes before they reach the file
+// system (Windows: the code pages, and drive letters mapped to a share);
+// Linux takes them as they are.
+struct DataPathFacts {
+    bool utf8 = false;        // multi-byte UTF-8 sequences, as an editor saved them
+    bool lacksAnsi = false;   // OEM characters without an ANSI one
+    std::string mappedDrive;  // "M:" when it lies on a mapped network drive
+    std::string share;        // that drive's \\server\share, when the system says
+};
+DataPathFacts ExamineDataPath(const std::string& dataPath);
 
 // The absolute path of an existing directory, without a trailing
 // separator (but "/" for the root); otherwise why there is none.

@@ -74,9 +74,24 @@ bool IsMissing(std::int32_t error)
     return error == ENOENT;
 }
 
+std::string ExecutableName(const std::string& program)
+{
+    return program;
+}
+
+bool IsSeparator(char c)
+{
+    return c == System::PathSeparator;
+}
+
 bool IsAbsolute(const std::string& path)
 {
     return !path.empty() && path[0] == System::PathSeparator;
+}
+
+DataPathFacts ExamineDataPath(const std::string& /*dataPath*/)
+{
+    return {};
 }
 
 ResolvedDirectory ResolveDirectory(const std::string& path)

@@ -52,6 +52,11 @@ struct NodeLoop {
     bool thenNodeZero = false; // and node 0 after them
 };
 
+// What makes DataPath's bytes another path than the sysop wrote (Windows):
+// UTF-8, as an editor saved it, or characters of the OEM code page, in
+// which the programs take it, that the ANSI one, in which it is opened, lacks.
+enum class DataPathCoding : std::uint8_t { Utf8, LacksAnsi };
+
 // What the sysop does about a finding.
 enum class Fix : std::uint8_t {
     None,
@@ -75,6 +80,9 @@ enum class Fix : std::uint8_t {
     WriteNodeLimitZero,    // NodeLimit 0 for nodes 1 to 255
     StateNodeLimit,        // NodeLimit that says where the board ends
     WriteListLimit,
+    SaveWithoutByteOrderMark, // Notepad: Encoding ANSI
+    WriteAsciiDataPath,       // a DataPath of plain ASCII: the folder's short name
+    WriteUncPath,             // the share's UNC path in place of a mapped drive letter
 };
 
 // Each kind of finding with the figures it needs; Finding::path is the
@@ -163,6 +171,16 @@ struct NodeListEndsOpen { // path: the first node file the board lacks
 struct NodeFilesBeyondRoom { // path: the first such node file
     std::uint64_t nodeFiles = 0;
 };
+struct ConfigByteOrderMark {}; // path: the .cfg, whose BoardName starts with it
+struct DataPathEncoding {
+    std::string dataPath;
+    DataPathCoding coding = DataPathCoding::Utf8;
+};
+struct DataPathMappedDrive { // Windows: a drive letter mapped to a network share
+    std::string dataPath;
+    std::string drive;   // "M:"
+    std::string uncPath; // DataPath on the share, when the system names it; else empty
+};
 struct ListLimitFallsBack {
     std::string listLimit;
     std::int32_t largest = 0; // what ListLimit may ask for, from 1
@@ -191,6 +209,9 @@ enum class FindingKind : std::uint8_t {
     NodeListEndsOpen,
     NodeFilesBeyondRoom,
     ListLimitFallsBack,
+    ConfigByteOrderMark,
+    DataPathEncoding,
+    DataPathMappedDrive,
 };
 
 using FindingFacts = std::variant<Found::ExecutableMissing, Found::ExecutableNotRunnable, Found::ConfigUnopenable,
@@ -198,9 +219,10 @@ using FindingFacts = std::variant<Found::ExecutableMissing, Found::ExecutableNot
     Found::DataPathWithoutSeparator, Found::DataPathRelative, Found::DataDirectoryUnreachable,
     Found::DataDirectoryNotSearchable, Found::DataFileUnopenable, Found::DataFileReadFails,
     Found::DataFilePartialRecord, Found::LengthBeyondRoom, Found::NodeFileUnusable, Found::NodeListEndsOpen,
-    Found::NodeFilesBeyondRoom, Found::ListLimitFallsBack>;
+    Found::NodeFilesBeyondRoom, Found::ListLimitFallsBack, Found::ConfigByteOrderMark, Found::DataPathEncoding,
+    Found::DataPathMappedDrive>;
 
-static_assert(std::variant_size_v<FindingFacts> == static_cast<std::size_t>(FindingKind::ListLimitFallsBack) + 1,
+static_assert(std::variant_size_v<FindingFacts> == static_cast<std::size_t>(FindingKind::DataPathMappedDrive) + 1,
     "one kind for each alternative");
 
 struct Finding {

@@ -17,6 +17,9 @@ struct Table : Entries... {
 template <typename... Entries>
 Table(Entries...) -> Table<Entries...>;
 
+// Windows has no chmod, and the sysop no cmake --install: other words.
+constexpr bool OnWindows = System::PathSeparator == '\\';
+
 std::string Quoted(std::string_view text)
 {
     return "\"" + Visible(text) + "\"";
@@ -160,11 +163,13 @@ std::string Worded(const ProgramAssessment& a, const Finding& f)
             [&](const Found::ExecutableMissing& x) {
                 return path + " is missing beside its " + x.configFileName
                     + ": the web server has no program to run and answers 404 or 500."
-                      " Fix: install it (cmake --install) into this directory, or remove the stray .cfg.";
+                    + (OnWindows ? " Fix: unzip it into this folder, or remove the stray .cfg."
+                                 : " Fix: install it (cmake --install) into this directory, or remove the stray .cfg.");
             },
             [&](const Found::ExecutableNotRunnable&) {
-                return path + " is not a file this account may run: the web server answers 403 or 500. Fix: chmod 755 "
-                    + path + ".";
+                return path + " is not a file this account may run: the web server answers 403 or 500."
+                    + (OnWindows ? " Fix: let the web server's account read and execute it (icacls " + path + ")."
+                                 : " Fix: chmod 755 " + path + ".");
             },
             [&](const Found::ConfigUnopenable& x) {
                 return path + " " + TroubleWords(x.failure)
@@ -199,6 +204,34 @@ std::string Worded(const ProgramAssessment& a, const Finding& f)
                     + ": the file names are put right after it (" + Visible(x.composedPath) + ")"
                     + (x.meant.empty() ? "." : "; did you mean " + Quoted(x.meant) + "? " + Visible(x.meantPath)
                             + " exists.");
+            },
+            [&](const Found::ConfigByteOrderMark&) {
+                return path + " starts with a UTF-8 byte order mark, as an editor saving UTF-8 writes it: the page"
+                              " shows it as three stray characters before the board's name. Fix: save it without"
+                              " one"
+                    + std::string(OnWindows ? " (Notepad: File, Save As..., Encoding: ANSI)" : "")
+                    + ".";
+            },
+            [&](const Found::DataPathEncoding& x) {
+                return "DataPath " + Quoted(x.dataPath)
+                    + (x.coding == DataPathCoding::Utf8
+                            ? " was saved in UTF-8: the program takes its bytes in the OEM code page, so each letter"
+                              " beyond A to Z becomes two others and the folder is not found"
+                            : " holds a character of the OEM code page that the ANSI code page lacks: the program"
+                              " cannot open a folder of that name")
+                    + ". Fix: write DataPath in plain ASCII: the folder's short name (dir /x shows it), or a"
+                      " folder renamed ("
+                    + LineOf(a, f.configLine) + "), and save the .cfg with Notepad's Encoding: ANSI.";
+            },
+            [&](const Found::DataPathMappedDrive& x) {
+                return "DataPath " + Quoted(x.dataPath) + " is on " + Visible(x.drive)
+                    + ", a drive letter mapped to a network share: it belongs to the logon that mapped it, and"
+                      " IIS's application pool and Apache's service do not see it, even when it answers here."
+                      " Fix: write the share's UNC path"
+                    + (x.uncPath.empty() ? std::string(" (\\\\server\\share\\folder\\; net use shows it)")
+                                         : ", " + Quoted(x.uncPath) + ",")
+                    + " as DataPath (" + LineOf(a, f.configLine)
+                    + "), and give the computer's account (DOMAIN\\COMPUTER$) read access to the share and the folder.";
             },
             [&](const Found::DataPathRelative& x) {
                 return "DataPath " + Quoted(x.dataPath)

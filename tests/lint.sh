@@ -10,12 +10,12 @@ if [ -z "$tidy" ]; then
   echo "clang-tidy not installed" >&2
   exit 77
 fi
-# The Windows system layer and clock are not in this build; tests/windows/run.sh checks them.
+# The Windows system layers and clock are not in this build; tests/windows/run.sh checks them.
 sources=()
 for f in kit/*.cpp callers/*.cpp nodes/*.cpp oneliners/*.cpp status/*.cpp check/*.cpp tools/*.cpp tests/kit/*.cpp \
   tests/pages/*.cpp tests/status/*.cpp tests/check/*.cpp tests/support/*.cpp tests/support/probe/*.cpp tests/support/self_test/*.cpp \
   tests/reliability/*.cpp bench/*.cpp; do
-  [ "$f" = kit/system_win32.cpp ] || [ "$f" = status/clock_win32.cpp ] || sources+=("$f")
+  [[ $f == *_win32.cpp ]] || sources+=("$f")
 done
 # One file per clang-tidy, as many at once as there are processors.
 status=0

@@ -288,6 +288,24 @@ const Row Rows[] = {
             [](const CheckSetup& s, const ProgramAssessment& a) {
                 EXPECT_EQ(a.status.firstFile, s.CgiDirectory().string() + "/bbs/callers.dat");
             }},
+    {"a .cfg saved as UTF-8 with a byte order mark", ProgramKind::LastCallers,
+        [](const CheckSetup& s) {
+            PageFixture::WriteFile(s.CgiDirectory() / "tembrix.cfg", s.Expand("\xef\xbb\xbf" "Test Board\n{data}/\n"));
+        },
+        {{K::ConfigByteOrderMark, P}}, {PageOutcome::Whole, 3},
+            [](const CheckSetup& s, const ProgramAssessment& a) {
+                EXPECT_EQ(FindingOf(a, K::ConfigByteOrderMark).path, (s.CgiDirectory() / "tembrix.cfg").string());
+            },
+        // The page is whole, but its title starts with the three bytes.
+        "\xef\xbb\xbf" "Test Board"},
+    // Linux opens DataPath's bytes as they stand: UTF-8 is no fault there.
+    {"DataPath in UTF-8", ProgramKind::LastCallers,
+        [](const CheckSetup& s) {
+            const fs::path books = s.DataDirectory().parent_path() / "B\xc3\xbc" "cher";
+            fs::rename(s.DataDirectory(), books);
+            s.WriteConfig("tembrix.cfg", {"Test Board", books.string() + "/"});
+        },
+        {}, {PageOutcome::Whole, 3}, nullptr},
     {"lines ending in a lone CR", ProgramKind::LastCallers,
         [](const CheckSetup& s) {
             const std::string config = PageFixture::ConfigText({PageFixture::BoardName, "{data}/"}, "\r");
