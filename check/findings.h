@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "config.h"
+
 struct CheckedProgram;
 
 enum class Severity : std::uint8_t {
@@ -75,6 +77,8 @@ enum class Fix : std::uint8_t {
     WriteNodeLimitZero,    // NodeLimit 0 for nodes 1 to 255
     StateNodeLimit,        // NodeLimit that says where the board ends
     WriteListLimit,
+    WritePrivacy,          // full, no-locations or initials
+    ShortenLine,           // keep the .cfg's line to the bytes the program reads
 };
 
 // Each kind of finding with the figures it needs; Finding::path is the
@@ -168,6 +172,16 @@ struct ListLimitFallsBack {
     std::int32_t largest = 0; // what ListLimit may ask for, from 1
     std::int32_t listed = 0;  // what the feed lists instead
 };
+struct PrivacyUnrecognised {
+    std::string word;                   // the line as read
+    Privacy takenAs = Privacy::Initials; // what the feed publishes instead
+};
+struct ConfigLineCut { // configLine: the line cut
+    std::uint64_t length = 0;    // the line's bytes in the file, its end aside
+    std::uint64_t lineLimit = 0; // the bytes the program reads of it
+    std::string kept;            // the line as read
+    int hiddenNames = 0;         // Hidden: the names the feed applies from what it reads
+};
 } // namespace Found
 
 // The kinds, in the order of FindingFacts' alternatives.
@@ -191,6 +205,8 @@ enum class FindingKind : std::uint8_t {
     NodeListEndsOpen,
     NodeFilesBeyondRoom,
     ListLimitFallsBack,
+    PrivacyUnrecognised,
+    ConfigLineCut,
 };
 
 using FindingFacts = std::variant<Found::ExecutableMissing, Found::ExecutableNotRunnable, Found::ConfigUnopenable,
@@ -198,9 +214,9 @@ using FindingFacts = std::variant<Found::ExecutableMissing, Found::ExecutableNot
     Found::DataPathWithoutSeparator, Found::DataPathRelative, Found::DataDirectoryUnreachable,
     Found::DataDirectoryNotSearchable, Found::DataFileUnopenable, Found::DataFileReadFails,
     Found::DataFilePartialRecord, Found::LengthBeyondRoom, Found::NodeFileUnusable, Found::NodeListEndsOpen,
-    Found::NodeFilesBeyondRoom, Found::ListLimitFallsBack>;
+    Found::NodeFilesBeyondRoom, Found::ListLimitFallsBack, Found::PrivacyUnrecognised, Found::ConfigLineCut>;
 
-static_assert(std::variant_size_v<FindingFacts> == static_cast<std::size_t>(FindingKind::ListLimitFallsBack) + 1,
+static_assert(std::variant_size_v<FindingFacts> == static_cast<std::size_t>(FindingKind::ConfigLineCut) + 1,
     "one kind for each alternative");
 
 struct Finding {
@@ -241,6 +257,8 @@ struct PageStatus {
     bool nodesCut = false;
     ListedFile callers;       // the feed
     ListedFile oneliners;
+    Privacy privacy = Privacy::Full; // the feed: what it publishes of people, as it takes line 5
+    int hiddenNames = 0;             // the feed: the names of line 6 it can match
 };
 
 // Everything the check found about one program.
