@@ -51,5 +51,8 @@ struct Assessing {
 void AssessRecordPage(Assessing& assessing);
 // The feed's callers and oneliners lists.
 void AssessFeedLists(Assessing& assessing);
+// The feed's privacy setting and hidden names, lines 5 and 6; hidden is
+// set to the names as the feed takes them.
+void AssessFeedPrivacy(Assessing& assessing, HiddenNames& hidden);
 // quandelo's page, and the feed's nodes list.
 void AssessNodes(Assessing& assessing);

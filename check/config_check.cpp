@@ -12,6 +12,15 @@ ConfigReading ReadConfiguration(const Text& path, const ConfigFile& config)
     if (reading.openError != 0)
         return reading;
 
+    TextFile file;
+    OpenTextFile(file, path);
+    if (TakeIoError() == 0) {
+        for (int line = 0; line < config.lines && line < HiddenLine; ++line)
+            ReadLine(file, reading.lostBytes[line]);
+        CloseFile(file);
+        TakeIoError();
+    }
+
     System::FileHandle handle;
     if (System::OpenForReading(path, handle) != 0)
         return reading;

@@ -13,8 +13,12 @@ struct ConfigReading {
     // The first line, as the program takes it, holds a CR that no LF
     // follows: lines that end in a lone CR all run into BoardName.
     bool loneCarriageReturn = false;
+    // For each line the program reads (index 0 is line 1): the bytes it
+    // loses past the 255 it takes, 0 for a line that fits.
+    std::uint64_t lostBytes[HiddenLine] = {};
 };
 
-// Reads the lines of config with the kit's own reader, then looks at the
-// first line's raw bytes. Leaves no I/O error pending.
+// Reads the lines of config with the kit's own reader, again to measure
+// the lines it cuts, then looks at the first line's raw bytes. Leaves no
+// I/O error pending.
 ConfigReading ReadConfiguration(const Text& path, const ConfigFile& config);

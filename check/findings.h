@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "config.h"
+
 struct CheckedProgram;
 
 enum class Severity : std::uint8_t {
@@ -83,6 +85,8 @@ enum class Fix : std::uint8_t {
     SaveWithoutByteOrderMark, // Notepad: Encoding ANSI
     WriteAsciiDataPath,       // a DataPath of plain ASCII: the folder's short name
     WriteUncPath,             // the share's UNC path in place of a mapped drive letter
+    WritePrivacy,          // full, no-locations or initials
+    ShortenLine,           // keep the .cfg's line to the bytes the program reads
 };
 
 // Each kind of finding with the figures it needs; Finding::path is the
@@ -186,6 +190,16 @@ struct ListLimitFallsBack {
     std::int32_t largest = 0; // what ListLimit may ask for, from 1
     std::int32_t listed = 0;  // what the feed lists instead
 };
+struct PrivacyUnrecognised {
+    std::string word;                   // the line as read
+    Privacy takenAs = Privacy::Initials; // what the feed publishes instead
+};
+struct ConfigLineCut { // configLine: the line cut
+    std::uint64_t length = 0;    // the line's bytes in the file, its end aside
+    std::uint64_t lineLimit = 0; // the bytes the program reads of it
+    std::string kept;            // the line as read
+    int hiddenNames = 0;         // Hidden: the names the feed applies from what it reads
+};
 } // namespace Found
 
 // The kinds, in the order of FindingFacts' alternatives.
@@ -212,6 +226,8 @@ enum class FindingKind : std::uint8_t {
     ConfigByteOrderMark,
     DataPathEncoding,
     DataPathMappedDrive,
+    PrivacyUnrecognised,
+    ConfigLineCut,
 };
 
 using FindingFacts = std::variant<Found::ExecutableMissing, Found::ExecutableNotRunnable, Found::ConfigUnopenable,
@@ -220,9 +236,9 @@ using FindingFacts = std::variant<Found::ExecutableMissing, Found::ExecutableNot
     Found::DataDirectoryNotSearchable, Found::DataFileUnopenable, Found::DataFileReadFails,
     Found::DataFilePartialRecord, Found::LengthBeyondRoom, Found::NodeFileUnusable, Found::NodeListEndsOpen,
     Found::NodeFilesBeyondRoom, Found::ListLimitFallsBack, Found::ConfigByteOrderMark, Found::DataPathEncoding,
-    Found::DataPathMappedDrive>;
+    Found::DataPathMappedDrive, Found::PrivacyUnrecognised, Found::ConfigLineCut>;
 
-static_assert(std::variant_size_v<FindingFacts> == static_cast<std::size_t>(FindingKind::DataPathMappedDrive) + 1,
+static_assert(std::variant_size_v<FindingFacts> == static_cast<std::size_t>(FindingKind::ConfigLineCut) + 1,
     "one kind for each alternative");
 
 struct Finding {
@@ -263,6 +279,8 @@ struct PageStatus {
     bool nodesCut = false;
     ListedFile callers;       // the feed
     ListedFile oneliners;
+    Privacy privacy = Privacy::Full; // the feed: what it publishes of people, as it takes line 5
+    int hiddenNames = 0;             // the feed: the names of line 6 it can match
 };
 
 // Everything the check found about one program.

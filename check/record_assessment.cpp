@@ -1,13 +1,15 @@
 // record_assessment.cpp - callers.dat and oneliner.dat read as the pages
 // and the feed read them.
-#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "assessing.h"
+#include "caller_record.h"
 #include "check_system.h"
 #include "data_files.h"
 #include "io.h"
+#include "newest_shown.h"
+#include "oneliner_record.h"
 
 namespace {
 
@@ -95,10 +97,32 @@ void AddPartialRecord(Assessing& assessing, const RecordScan& scan, const DataFi
             scan.records * layout.recordSize, list});
 }
 
+// How many records of the file the feed shows: the newest ListLimit that
+// are not hidden, picked with the feed's own calls.
+template <typename Record>
+std::uint64_t FeedShows(
+    const Assessing& assessing, const DataFileLayout& layout, std::size_t nameOffset, const HiddenNames& hidden)
+{
+    const Configuration& lines = assessing.config.lines;
+    const auto file = std::make_unique<RecordFile>();
+    OpenDataFile(*file, lines.dataPath, layout);
+    if (TakeIoError() != 0)
+        return 0;
+    std::uint64_t shown = 0;
+    ForEachNewestShown<Record>(*file, hidden, nameOffset, static_cast<std::uint64_t>(ListedRecords(lines.listLimit)),
+        [&shown](const Record&) { ++shown; });
+    TakeIoError();
+    CloseFile(*file);
+    TakeIoError();
+    return shown;
+}
+
 // One of the feed's lists: a file that cannot be opened is an empty list,
 // named as unavailable. The response is whole, the board's state is not, so
 // that counts as a problem.
-ListedFile AssessFeedList(Assessing& assessing, const DataFileLayout& layout, FeedList list)
+template <typename Record>
+ListedFile AssessFeedList(Assessing& assessing, const DataFileLayout& layout, std::size_t nameOffset,
+    const HiddenNames& hidden, FeedList list)
 {
     ListedFile listed;
     const RecordScan scan = Scan(assessing.config.lines.dataPath, layout);
@@ -108,8 +132,7 @@ ListedFile AssessFeedList(Assessing& assessing, const DataFileLayout& layout, Fe
     }
     listed.available = true;
     listed.whole = scan.records;
-    const auto limit = static_cast<std::uint64_t>(ListedRecords(assessing.config.lines.listLimit));
-    listed.listed = std::min(scan.records, limit);
+    listed.listed = FeedShows<Record>(assessing, layout, nameOffset, hidden);
     if (scan.readError != 0) {
         AddReadFails(assessing, scan, list);
         listed.available = false;
@@ -152,10 +175,14 @@ void AssessFeedLists(Assessing& assessing)
     if (listLimit.length > 0 && listed != ParseNumber(listLimit).value)
         assessing.Add(Severity::Notice, assessing.result.configPath, ListLimitLine, Fix::WriteListLimit,
             Found::ListLimitFallsBack{Str(listLimit), LargestListLimit, listed});
+    HiddenNames hidden;
+    AssessFeedPrivacy(assessing, hidden);
     PageStatus& status = assessing.result.status;
-    status.callers = AssessFeedList(assessing, CallersFile, FeedList::Callers);
+    status.callers =
+        AssessFeedList<CallerRecord>(assessing, CallersFile, CallerRecord::UserNameOffset, hidden, FeedList::Callers);
     AssessNodes(assessing);
-    status.oneliners = AssessFeedList(assessing, OnelinersFile, FeedList::Oneliners);
+    status.oneliners = AssessFeedList<OnelinerRecord>(
+        assessing, OnelinersFile, OnelinerRecord::HandleOffset, hidden, FeedList::Oneliners);
     if (!status.callers.available || !status.oneliners.available || status.nodesCut)
         status.outcome = PageOutcome::Incomplete;
 }

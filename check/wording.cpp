@@ -155,6 +155,28 @@ std::string DataDirectoryFix(const ProgramAssessment& assessment, const Finding&
         + ", as DataPath (" + LineOf(assessment, finding.configLine) + ").";
 }
 
+// What the feed publishes of the people on the board under a setting.
+const char* PublishedWords(Privacy privacy)
+{
+    switch (privacy) {
+    case Privacy::Full:
+        return "names and locations";
+    case Privacy::NoLocations:
+        return "names and no locations";
+    case Privacy::Initials:
+        break;
+    }
+    return "no locations, and names as initials";
+}
+
+// "initials, 2 hidden names": what the feed publishes and whom it leaves out.
+std::string PrivacyWords(const PageStatus& status)
+{
+    const auto hidden = static_cast<std::uint64_t>(status.hiddenNames);
+    return std::string(PrivacyName(status.privacy)) + ", "
+        + (hidden == 0 ? std::string("no hidden names") : Counted(hidden, "hidden name", "hidden names"));
+}
+
 std::string Worded(const ProgramAssessment& a, const Finding& f)
 {
     const std::string path = Visible(f.path);
@@ -347,6 +369,21 @@ std::string Worded(const ProgramAssessment& a, const Finding& f)
                     + listed + " callers and oneliners. Fix: write " + range + " (" + LineOf(a, f.configLine)
                     + "), or leave the line out for " + listed + ".";
             },
+            [&](const Found::PrivacyUnrecognised& x) {
+                return "Privacy " + Quoted(x.word) + " is not full, no-locations or initials, so the feed takes it as "
+                    + PrivacyName(x.takenAs) + ", the most private: it publishes " + PublishedWords(x.takenAs)
+                    + ". Fix: write full, no-locations or initials (" + LineOf(a, f.configLine) + ").";
+            },
+            [&](const Found::ConfigLineCut& x) {
+                const std::string cut = LineOf(a, f.configLine) + " is " + Number(x.length)
+                    + " bytes long: the feed reads its first " + Number(x.lineLimit) + " bytes only";
+                const std::string fix = " Fix: keep the line to " + Number(x.lineLimit) + " bytes.";
+                if (f.configLine == HiddenLine)
+                    return cut + ", so it hides "
+                        + Counted(static_cast<std::uint64_t>(x.hiddenNames), "name", "names")
+                        + " from them and shows the people named after them; the last name read may be cut." + fix;
+                return cut + " as the privacy setting." + fix;
+            },
         },
         f.facts);
 }
@@ -378,7 +415,7 @@ std::string PageStatusWords(const ProgramAssessment& assessment)
             + (status.nodesShown == 0
                     ? "no node"
                     : NodeRange(status.nodesShown, status.lastNodeShown) + (status.nodesCut ? " only" : ""))
-            + ", " + FeedList(status.oneliners, "oneliner", "oneliners");
+            + ", " + FeedList(status.oneliners, "oneliner", "oneliners") + "; " + PrivacyWords(status);
     }
     if (kind == ProgramKind::NodeStatus) {
         if (status.outcome == PageOutcome::CutShort)

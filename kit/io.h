@@ -65,6 +65,9 @@ void OpenTextFile(TextFile& file, const Text& path);
 // lone LF end a line alike, a CR inside a line is dropped, and a Ctrl-Z ends
 // the file for good.
 Text ReadLine(TextFile& file);
+// The same, with the number of bytes the line loses past those 255, its
+// end aside: 0 for a line that fits.
+Text ReadLine(TextFile& file, std::uint64_t& lost);
 
 void CloseFile(TextFile& file);
 

@@ -44,7 +44,9 @@ static Peek PeekByte(TextFile& file, unsigned char& byte)
     return Peek::Byte;
 }
 
-Text ReadLine(TextFile& file)
+// The line, and when the line is longer than the 255 bytes taken, how many
+// bytes after them it loses, its end aside.
+static Text TakeLine(TextFile& file, std::uint64_t* lost)
 {
     Text line;
     if (IoErrorPending())
@@ -81,8 +83,21 @@ Text ReadLine(TextFile& file)
                 ++file.position;
             break;
         }
+        if (lost != nullptr)
+            ++*lost;
     }
     return line;
+}
+
+Text ReadLine(TextFile& file)
+{
+    return TakeLine(file, nullptr);
+}
+
+Text ReadLine(TextFile& file, std::uint64_t& lost)
+{
+    lost = 0;
+    return TakeLine(file, &lost);
 }
 
 void CloseFile(TextFile& file)

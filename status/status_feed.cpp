@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "caller_record.h"
 #include "clock.h"
@@ -12,11 +11,11 @@
 #include "fields.h"
 #include "io.h"
 #include "json_output.h"
+#include "newest_shown.h"
 #include "node_walk.h"
 #include "oneliner_record.h"
 #include "pipe_colours.h"
 #include "record_fields.h"
-#include "system.h"
 
 namespace {
 
@@ -73,64 +72,14 @@ void LocationText(const char (&key)[N], const unsigned char (&record)[RecordSize
     RecordText(record, offset);
 }
 
-template <std::size_t RecordSize>
-bool IsHidden(const unsigned char (&record)[RecordSize], std::size_t nameOffset)
-{
-    if (hidden.kept == 0)
-        return false;
-    const Text name = CleanText(record, nameOffset);
-    return IsHiddenName(hidden, name.chars, name.length);
-}
-
-// How many of the newest whole records hold the newest `limit` that are
-// not hidden, looking at HiddenReadBackFactor * limit records at most. Read from
-// the end a block at a time into the file's own block, before the records
-// are read in file order; a read that fails or comes up short leaves the
-// rest to that reading, which meets the same failure.
-template <typename Record>
-std::uint64_t NewestWindow(RecordFile& file, std::size_t nameOffset, std::uint64_t limit)
-{
-    static Record record;
-    const std::uint64_t whole = file.unread / Record::Size;
-    const std::uint64_t bound = HiddenReadBackFactor * limit;
-    const std::uint64_t blockRecords = RecordFile::BlockBytes / Record::Size;
-    std::uint64_t oldest = whole; // the oldest record looked at
-    std::uint64_t shown = 0;
-    bool failed = false;
-    while (oldest > 0 && whole - oldest < bound && shown < limit) {
-        std::uint64_t first = oldest > blockRecords ? oldest - blockRecords : 0;
-        if (oldest - first > bound - (whole - oldest))
-            first = oldest - (bound - (whole - oldest));
-        const auto bytes = static_cast<std::size_t>((oldest - first) * Record::Size);
-        std::size_t count = bytes;
-        if (System::Seek(file.handle, first * Record::Size) != 0 || System::Read(file.handle, file.block, count) != 0
-            || count != bytes) {
-            failed = true;
-            break;
-        }
-        for (std::uint64_t r = oldest; r > first && shown < limit; --r) {
-            std::memcpy(record.bytes, file.block + (r - 1 - first) * Record::Size, Record::Size);
-            oldest = r - 1;
-            if (!IsHidden(record.bytes, nameOffset))
-                ++shown;
-        }
-    }
-    // The records are read from the start when the window takes them all.
-    System::Seek(file.handle, 0);
-    const std::uint64_t window = whole - oldest;
-    return failed && window < limit ? limit : window;
-}
-
 // Hands the newest ListLimit whole records that are not hidden to show, in
-// file order, and nothing of a record cut short at the end; only they, and
-// with hidden names a bounded stretch before them, are read. Reading leaves
-// its failures pending; they are taken at once, so that the output stream
-// keeps writing and a pending error can only come from the output itself.
-// A file that cannot be opened has no records and is named as unavailable.
+// file order (see ForEachNewestShown). Reading's failures are taken at
+// once, so that the output stream keeps writing and a pending error can
+// only come from the output itself. A file that cannot be opened has no
+// records and is named as unavailable.
 template <typename Record, typename Show>
 void ForEachNewestRecord(const DataFileLayout& layout, std::size_t nameOffset, const char* listName, Show show)
 {
-    static Record record;
     RecordFile& file = dataFile;
     OpenDataFile(file, feed->dataPath, layout);
     if (TakeIoError() != 0) {
@@ -138,17 +87,7 @@ void ForEachNewestRecord(const DataFileLayout& layout, std::size_t nameOffset, c
         return;
     }
     const auto limit = static_cast<std::uint64_t>(ListedRecords(feed->listLimit));
-    ReadNewestRecords(file, hidden.kept == 0 ? limit : NewestWindow<Record>(file, nameOffset, limit));
-    std::uint64_t shown = 0;
-    while (shown < limit && !AtEndOfFile(file)) {
-        ReadRecord(file, record.bytes);
-        if (TakeIoError() != 0)
-            break;
-        if (IsHidden(record.bytes, nameOffset))
-            continue;
-        show(record);
-        ++shown;
-    }
+    ForEachNewestShown<Record>(file, hidden, nameOffset, limit, show);
     TakeIoError();
     CloseFile(file);
     TakeIoError();
@@ -258,7 +197,7 @@ void WriteNodes()
             UtcTime(changed);
         else
             out.Raw("null");
-        if (bytes[NodeRecord::InUseOffset] != 0 && !IsHidden(bytes, NodeRecord::HandleOffset)) {
+        if (bytes[NodeRecord::InUseOffset] != 0 && !IsHiddenRecord(hidden, bytes, NodeRecord::HandleOffset)) {
             out.Raw(",\"handle\":");
             PersonText(bytes, NodeRecord::HandleOffset);
             LocationText(",\"location\":", bytes, NodeRecord::LocationOffset);

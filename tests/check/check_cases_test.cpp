@@ -555,6 +555,100 @@ const Row Rows[] = {
         {PageOutcome::Whole, 3, 20, 2}},
     {"ListLimit with a trailing space", ProgramKind::StatusFeed, ManyCallersListed({"4", "5 "}),
         {{K::ListLimitFallsBack, N}}, {PageOutcome::Whole, 3, 20, 2}},
+
+    // --- Privacy and Hidden, lines 5 and 6: the lists count what the feed
+    // shows once hidden names are left out; 48 callers are 8 times the
+    // sample board's six names, its oneliners those of <b>Bold</b> and
+    // Tom & Jerry ---
+    {"Privacy absent is full", ProgramKind::StatusFeed, nullptr, {}, {PageOutcome::Whole, 3, 3, 2},
+        [](const CheckSetup&, const ProgramAssessment& a) {
+            EXPECT_EQ(a.status.privacy, Privacy::Full);
+            EXPECT_EQ(a.status.hiddenNames, 0);
+        }},
+    {"Privacy no-locations in another case, spaces around", ProgramKind::StatusFeed,
+        ManyCallersListed({"4", "", " No-Locations\t"}), {}, {PageOutcome::Whole, 3, 20, 2},
+        [](const CheckSetup&, const ProgramAssessment& a) { EXPECT_EQ(a.status.privacy, Privacy::NoLocations); }},
+    {"Privacy an unknown word is taken as initials", ProgramKind::StatusFeed,
+        ManyCallersListed({"4", "", "secret"}), {{K::PrivacyUnrecognised, N}}, {PageOutcome::Whole, 3, 20, 2},
+        [](const CheckSetup& s, const ProgramAssessment& a) {
+            EXPECT_EQ(FactsOf<Found::PrivacyUnrecognised>(a).word, "secret");
+            EXPECT_EQ(FactsOf<Found::PrivacyUnrecognised>(a).takenAs, Privacy::Initials);
+            EXPECT_EQ(FindingOf(a, K::PrivacyUnrecognised).configLine, 5);
+            EXPECT_EQ(FindingOf(a, K::PrivacyUnrecognised).fix, Fix::WritePrivacy);
+            EXPECT_EQ(FindingOf(a, K::PrivacyUnrecognised).path, s.CgiDirectory().string() + "/bbs-status.cfg");
+            EXPECT_EQ(a.status.privacy, Privacy::Initials);
+        }},
+    {"Hidden across case and pipe codes: the newest 20 not hidden", ProgramKind::StatusFeed,
+        ManyCallersListed({"4", "", "initials", " sysop , |12PIPEMAN,, <B>bold</b>,tom & JERRY"}), {},
+        {PageOutcome::Whole, 3, 16, 0},
+        [](const CheckSetup&, const ProgramAssessment& a) {
+            EXPECT_EQ(a.status.privacy, Privacy::Initials);
+            EXPECT_EQ(a.status.hiddenNames, 4);
+            EXPECT_EQ(a.status.callers.whole, 48u);
+        }},
+    {"Hidden counts only the names the records can hold", ProgramKind::StatusFeed,
+        ManyCallersListed({"4", "", "", "<b>Bold</b>, \xe6\x97\xa5\xe6\x9c\xac"}), {}, {PageOutcome::Whole, 3, 20, 1},
+        [](const CheckSetup&, const ProgramAssessment& a) { EXPECT_EQ(a.status.hiddenNames, 1); }},
+    // 10 callers Dee, then 20 hidden: ListLimit 2 reads back 16 records and
+    // finds none to show; ListLimit 3 reads back 24 and finds Dee.
+    {"Hidden beyond the read-back bound shows none", ProgramKind::StatusFeed,
+        [](const CheckSetup& s) {
+            std::string callers;
+            for (int i = 0; i < 10; ++i)
+                callers += EncodeCaller({"Dee", "Oslo", "2400", 0, 1, 104});
+            for (int i = 0; i < 10; ++i)
+                callers += PageFixture::CallersFile(2);
+            s.WriteData("callers.dat", callers);
+            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "2", "", "Sysop,<b>Bold</b>"});
+        },
+        {}, {PageOutcome::Whole, 3, 0, 0}, nullptr, "Test Board", false},
+    {"Hidden within the read-back bound", ProgramKind::StatusFeed,
+        [](const CheckSetup& s) {
+            std::string callers;
+            for (int i = 0; i < 10; ++i)
+                callers += EncodeCaller({"Dee", "Oslo", "2400", 0, 1, 104});
+            for (int i = 0; i < 10; ++i)
+                callers += PageFixture::CallersFile(2);
+            s.WriteData("callers.dat", callers);
+            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "3", "", "Sysop,<b>Bold</b>"});
+        },
+        {}, {PageOutcome::Whole, 3, 3, 0}, nullptr, "Test Board", false},
+    // "Tom & Jerry" and 61 names ",Zzz" fill 255 bytes exactly; ",Sysop"
+    // after them is cut off, and Sysop shown.
+    {"Hidden line of 255 bytes is whole", ProgramKind::StatusFeed,
+        [](const CheckSetup& s) {
+            std::string hidden = "Tom & Jerry";
+            for (int i = 0; i < 61; ++i)
+                hidden += ",Zzz";
+            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "", "", hidden});
+        },
+        {}, {PageOutcome::Whole, 3, 2, 1},
+        [](const CheckSetup&, const ProgramAssessment& a) { EXPECT_EQ(a.status.hiddenNames, 62); }},
+    {"Hidden line past 255 bytes is cut, its last names shown", ProgramKind::StatusFeed,
+        [](const CheckSetup& s) {
+            std::string hidden = "Tom & Jerry";
+            for (int i = 0; i < 61; ++i)
+                hidden += ",Zzz";
+            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "", "", hidden + ",Sysop"});
+        },
+        {{K::ConfigLineCut, N}}, {PageOutcome::Whole, 3, 2, 1},
+        [](const CheckSetup&, const ProgramAssessment& a) {
+            const auto& cut = FactsOf<Found::ConfigLineCut>(a);
+            EXPECT_EQ(cut.length, 261u);
+            EXPECT_EQ(cut.lineLimit, 255u);
+            EXPECT_EQ(cut.hiddenNames, 62);
+            EXPECT_EQ(cut.kept.size(), 255u);
+            EXPECT_EQ(FindingOf(a, K::ConfigLineCut).configLine, 6);
+            EXPECT_EQ(FindingOf(a, K::ConfigLineCut).fix, Fix::ShortenLine);
+        }},
+    {"Privacy line past 255 bytes is cut", ProgramKind::StatusFeed,
+        ManyCallersListed({"4", "", "initials" + Repeated(' ', 250) + "full"}), {{K::ConfigLineCut, N}},
+        {PageOutcome::Whole, 3, 20, 2},
+        [](const CheckSetup&, const ProgramAssessment& a) {
+            EXPECT_EQ(FactsOf<Found::ConfigLineCut>(a).length, 262u);
+            EXPECT_EQ(FindingOf(a, K::ConfigLineCut).configLine, 5);
+            EXPECT_EQ(a.status.privacy, Privacy::Initials);
+        }},
 };
 
 std::size_t Count(const std::string& text, const std::string& part)

@@ -67,7 +67,7 @@ TEST(BbsPagesCheck, HealthyBoardChecksClean)
         "quandelo: configuration: {cgi}/quandelo.cfg",
         "5morvane: ok: 2 oneliners from {data}/oneliner.dat",
         "5morvane: configuration: {cgi}/5morvane.cfg",
-        "bbs-status: ok: 3 callers, nodes 1 to 3, 2 oneliners",
+        "bbs-status: ok: 3 callers, nodes 1 to 3, 2 oneliners; full, no hidden names",
         "bbs-status: configuration: {cgi}/bbs-status.cfg",
         std::string("summary: {cgi}/: checked tembrix, quandelo, 5morvane, bbs-status; 0 problems, 0 notices;")
             + " every page will come out whole",

@@ -101,14 +101,45 @@ TEST(CheckWording, FeedStatusCountsWhatItLists)
     PageFixture::WriteSampleData(setup.DataDirectory(), {.callers = 48, .nodes = 4, .oneliners = 2});
     setup.InstallStandInFeed();
     setup.WriteSampleConfig(PageFixture::BbsStatus, 4);
-    EXPECT_EQ(WordStatus(setup.Assess(ProgramKind::StatusFeed)), "ok: 20 of 48 callers, nodes 1 to 4, 2 oneliners");
+    EXPECT_EQ(WordStatus(setup.Assess(ProgramKind::StatusFeed)),
+        "ok: 20 of 48 callers, nodes 1 to 4, 2 oneliners; full, no hidden names");
 
     fs::remove(setup.DataDirectory() / "oneliner.dat");
     const ProgramAssessment assessment = setup.Assess(ProgramKind::StatusFeed);
-    EXPECT_EQ(WordStatus(assessment), "incomplete: 20 of 48 callers, nodes 1 to 4, no oneliners");
+    EXPECT_EQ(WordStatus(assessment), "incomplete: 20 of 48 callers, nodes 1 to 4, no oneliners; full, no hidden names");
     const Finding* missing = assessment.Find(FindingKind::DataFileUnopenable);
     ASSERT_NE(missing, nullptr);
     EXPECT_NE(WordFinding(assessment, *missing).find("the feed's \"oneliners\" list will be empty, and its"
                                                      " \"unavailable\" list names it"),
         std::string::npos);
+}
+
+// The feed's line ends with what it publishes of people and how many names
+// it hides; lines 5 and 6 have sentences of their own.
+TEST(CheckWording, FeedPrivacy)
+{
+    CheckSetup setup;
+    setup.InstallStandInFeed();
+    setup.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "", "initials", "<B>bold</b>,|12Tom & Jerry"});
+    EXPECT_EQ(WordStatus(setup.Assess(ProgramKind::StatusFeed)),
+        "ok: 1 of 3 callers, nodes 1 to 3, 0 of 2 oneliners; initials, 2 hidden names");
+
+    std::string hidden = "Tom & Jerry";
+    while (hidden.size() < 300)
+        hidden += ",Zzz";
+    setup.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "", "Initial", hidden});
+    const ProgramAssessment assessment = setup.Assess(ProgramKind::StatusFeed);
+    EXPECT_EQ(WordStatus(assessment), "ok: 2 of 3 callers, nodes 1 to 3, 1 of 2 oneliners; initials, 62 hidden names");
+    const Finding* word = assessment.Find(FindingKind::PrivacyUnrecognised);
+    const Finding* cut = assessment.Find(FindingKind::ConfigLineCut);
+    ASSERT_NE(word, nullptr);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(WordFinding(assessment, *word),
+        setup.Expand("Privacy \"Initial\" is not full, no-locations or initials, so the feed takes it as initials, the"
+                     " most private: it publishes no locations, and names as initials. Fix: write full, no-locations"
+                     " or initials (line 5 of {cgi}/bbs-status.cfg)."));
+    EXPECT_EQ(WordFinding(assessment, *cut),
+        setup.Expand("line 6 of {cgi}/bbs-status.cfg is 303 bytes long: the feed reads its first 255 bytes only, so"
+                     " it hides 62 names from them and shows the people named after them; the last name read may be"
+                     " cut. Fix: keep the line to 255 bytes."));
 }

@@ -1,6 +1,8 @@
 // text_file_test.cpp - text files read line by line.
 #include <cerrno>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,48 @@ TEST_F(TextFileTest, LineEndsCutsAndControlZ)
         for (int after = 0; after < 3; ++after)
             EXPECT_EQ(ToStd(ReadLine(file)), "") << "call " << after << " after the last line";
         EXPECT_EQ(TakeIoError(), 0);
+        CloseFile(file);
+        EXPECT_EQ(TakeIoError(), 0);
+    }
+}
+
+// How much of a line the 255 bytes leave unread, its end aside: what the
+// check reports of a configuration line that is cut.
+TEST_F(TextFileTest, BytesLostPastTheCut)
+{
+    std::string line300;
+    for (int i = 0; i < 300; ++i)
+        line300 += static_cast<char>('a' + i % 26);
+    const std::string line255(255, 'b');
+    const std::string hundred(100, 'h');
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::pair<std::string, std::uint64_t>> lines;
+    };
+    const Case cases[] = {
+        {"short lines lose nothing", "name\r\npath", {{"name", 0}, {"path", 0}}},
+        {"255 characters and CR LF", line255 + "\r\nnext", {{line255, 0}, {"next", 0}}},
+        {"255 characters and a lone CR", line255 + "\rnext", {{line255, 0}, {"next", 0}}},
+        {"254 characters and a CR inside", std::string(254, 'c') + "\rd\r\nnext",
+            {{std::string(254, 'c'), 1}, {"next", 0}}},
+        {"300 characters", line300 + "\r\nnext", {{line300.substr(0, 255), 45}, {"next", 0}}},
+        {"300 characters at the end of the file", line300, {{line300.substr(0, 255), 45}}},
+        {"CRs counted among the 255", hundred + "\r" + hundred + "\r" + hundred + "\r\nnext",
+            {{hundred + hundred + hundred.substr(0, 53), 47}, {"next", 0}}},
+        {"Ctrl-Z in the lost rest", line300 + "\x1A\r\nnext", {{line300.substr(0, 255), 45}, {"", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFile file;
+        OpenTextFile(file, FromStd(scratch.Write("lines.txt", c.bytes).string()));
+        ASSERT_EQ(TakeIoError(), 0);
+        for (const auto& [expected, lost] : c.lines) {
+            std::uint64_t measured = 99;
+            EXPECT_EQ(ToStd(ReadLine(file, measured)), expected);
+            EXPECT_EQ(measured, lost);
+        }
         CloseFile(file);
         EXPECT_EQ(TakeIoError(), 0);
     }
