@@ -303,7 +303,7 @@ const Row Rows[] = {
         [](const CheckSetup& s) {
             const fs::path books = s.DataDirectory().parent_path() / "B\xc3\xbc" "cher";
             fs::rename(s.DataDirectory(), books);
-            s.WriteConfig("tembrix.cfg", {"Test Board", books.string() + "/"});
+            s.WriteConfig("tembrix.cfg", {PageFixture::BoardName, books.string() + "/"});
         },
         {}, {PageOutcome::Whole, 3}, nullptr},
     {"lines ending in a lone CR", ProgramKind::LastCallers,
@@ -599,7 +599,7 @@ const Row Rows[] = {
             for (int i = 0; i < 10; ++i)
                 callers += PageFixture::CallersFile(2);
             s.WriteData("callers.dat", callers);
-            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "2", "", "Sysop,<b>Bold</b>"});
+            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "2", "", "Sysop,<b>Bold</b>,Tom & Jerry"});
         },
         {}, {PageOutcome::Whole, 3, 0, 0}, nullptr, "Test Board", false},
     {"Hidden within the read-back bound", ProgramKind::StatusFeed,
@@ -610,7 +610,7 @@ const Row Rows[] = {
             for (int i = 0; i < 10; ++i)
                 callers += PageFixture::CallersFile(2);
             s.WriteData("callers.dat", callers);
-            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "3", "", "Sysop,<b>Bold</b>"});
+            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "3", "", "Sysop,<b>Bold</b>,Tom & Jerry"});
         },
         {}, {PageOutcome::Whole, 3, 3, 0}, nullptr, "Test Board", false},
     // "Tom & Jerry" and 61 names ",Zzz" fill 255 bytes exactly; ",Sysop"
