@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,27 +119,6 @@ std::string ResolvePath(const std::string& path)
 bool EnterDirectory(const std::string& directory)
 {
     return ::chdir(directory.c_str()) == 0;
-}
-
-bool StartedAsCgiProgram()
-{
-    for (const char* name : {"GATEWAY_INTERFACE", "REQUEST_METHOD", "SERVER_PROTOCOL"}) {
-        if (std::getenv(name) != nullptr)
-            return true;
-    }
-    return false;
-}
-
-void WriteOut(std::string_view bytes)
-{
-    // The kit's writer completes partial writes and waits out a full
-    // non-blocking pipe; a closed one is only an error code.
-    System::WriteStandardOutput(bytes.data(), bytes.size());
-}
-
-void WriteError(std::string_view bytes)
-{
-    System::WriteStandardError(bytes.data(), bytes.size());
 }
 
 } // namespace CheckSystem

@@ -13,7 +13,6 @@
 #include <winnetwk.h>
 
 #include <array>
-#include <initializer_list>
 
 #include "system.h"
 
@@ -266,27 +265,6 @@ DataPathFacts ExamineDataPath(const std::string& dataPath)
 bool EnterDirectory(const std::string& directory)
 {
     return !HoldsNul(directory) && ::SetCurrentDirectoryA(directory.c_str()) != 0;
-}
-
-bool StartedAsCgiProgram()
-{
-    for (const char* name : {"GATEWAY_INTERFACE", "REQUEST_METHOD", "SERVER_PROTOCOL"}) {
-        if (::GetEnvironmentVariableA(name, nullptr, 0) > 0)
-            return true;
-    }
-    return false;
-}
-
-void WriteOut(std::string_view bytes)
-{
-    // Unchanged bytes, as the pages write theirs: the report's lines end in
-    // LF, which every console and editor of today shows as it should.
-    System::WriteStandardOutput(bytes.data(), bytes.size());
-}
-
-void WriteError(std::string_view bytes)
-{
-    System::WriteStandardError(bytes.data(), bytes.size());
 }
 
 } // namespace CheckSystem
