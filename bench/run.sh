@@ -146,12 +146,14 @@ done
 memory tembrix-1000000 "$boards/callers-1000000/tembrix"
 
 # valgrind cannot see the allocations of a static executable, whose malloc
-# is its own; the heap shows in the system calls that grow it (brk, mmap).
+# is its own; the heap shows in the system calls that grow it (brk, mmap),
+# traced one by one so that a mapped file can be told from heap memory.
 say "system calls"
 syscalls() { # name command...
   local name=$1
   shift
   strace -f -c -U name,calls -o "$results/syscalls-$name.txt" "$@" </dev/null >/dev/null
+  strace -f -qq -e trace=brk,mmap,mremap,munmap -o "$results/heap-$name.txt" "$@" </dev/null >/dev/null
 }
 syscalls do_nothing_musl "$nothing_musl"
 syscalls do_nothing_glibc "$nothing_glibc"

@@ -3,13 +3,36 @@
 // rather than allocating for it.
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "clock.h"
 
 namespace Clock {
 
+namespace {
+
+// What the conversions see of the environment: the TZ entry that getenv
+// finds, or none.
+char* zoneEnvironment[2] = {nullptr, nullptr};
+
+} // namespace
+
 void LoadZone()
 {
+    // musl looks TZ up in the whole environment on every conversion, and a
+    // web server hands a CGI program a long one: each caller's time costs
+    // three or four conversions. Nothing after this point reads another
+    // variable, so the environment is narrowed to the entry that getenv
+    // would find; the C library sees the same zone as before.
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "TZ=", 3) == 0) {
+            zoneEnvironment[0] = *entry;
+            break;
+        }
+    }
+    environ = zoneEnvironment;
     ::tzset();
 }
 
