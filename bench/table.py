@@ -36,7 +36,7 @@ def command_name(command):
     board = os.path.basename(os.path.dirname(path))
     if board == "glibc":
         name += GLIBC
-    elif name == "bbs-status" and board.startswith("callers-"):
+    elif name == "bbs-status" and (board.startswith("callers-") or board in ("plain", "hidden")):
         name += "@" + board
     return name
 
@@ -241,6 +241,22 @@ def main():
     for size in sizes:
         name = f"bbs-status@callers-{size}"
         out(f"| {size:,} | {ms(feed[size])} | {feeds.ratio(name, smallest):.3f} | {feeds.runs(name)} |")
+    out("")
+
+    hiding = Timings(results, "hidden")
+    out("bbs-status on 1,000,000 callers, the sysop's every other call, hiding the sysop behind a full Hidden line")
+    out("(255 bytes, 29 names) against the plain feed of the same board, in the same rounds; the sample board's")
+    out("feed for scale:")
+    out("")
+    out("| Feed | Median | Ratio to plain | Instructions | Runs |")
+    out("|---|---:|---:|---:|---:|")
+    for variant in ("plain", "hidden"):
+        name = "bbs-status@" + variant
+        out(
+            f"| {variant} | {ms(hiding.median(name))} | {hiding.ratio(name, 'bbs-status@plain'):.3f} "
+            f"| {instructions(results, 'feed-' + variant):,} | {hiding.runs(name)} |"
+        )
+    out(f"| sample board | | | {instructions(results, 'feed-sample'):,} | |")
     out("")
 
     out("Size, memory and system calls (one run on the sample board; brk and mmap are the heap's, a read-only")
