@@ -22,9 +22,9 @@ void LoadZone()
 {
     // musl looks TZ up in the whole environment on every conversion, and a
     // web server hands a CGI program a long one: each caller's time costs
-    // three or four conversions. Nothing after this point reads another
-    // variable, so the environment is narrowed to the entry that getenv
-    // would find; the C library sees the same zone as before.
+    // two conversions, four near a change of offset. Nothing after this
+    // point reads another variable, so the environment is narrowed to the
+    // entry that getenv would find; the C library sees the same zone.
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         if (std::strncmp(*entry, "TZ=", 3) == 0) {
             zoneEnvironment[0] = *entry;

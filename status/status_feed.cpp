@@ -82,6 +82,17 @@ bool IsHidden(const unsigned char (&record)[RecordSize], std::size_t nameOffset)
     return IsHiddenName(hidden, name.chars, name.length);
 }
 
+// Which of the records NewestWindow looked at are hidden, one bit each, the
+// newest first: listing them then need not look again.
+constexpr std::uint64_t MostLookedAt = HiddenReadBackFactor * LargestListLimit;
+std::uint64_t hiddenBits[(MostLookedAt + 63) / 64];
+std::uint64_t lookedAt = 0;
+
+bool LookedAtHidden(std::uint64_t fromNewest)
+{
+    return (hiddenBits[fromNewest / 64] >> (fromNewest % 64) & 1u) != 0;
+}
+
 // How many of the newest whole records hold the newest `limit` that are
 // not hidden, looking at HiddenReadBackFactor * limit records at most. Read from
 // the end a block at a time into the file's own block, before the records
@@ -111,10 +122,17 @@ std::uint64_t NewestWindow(RecordFile& file, std::size_t nameOffset, std::uint64
         for (std::uint64_t r = oldest; r > first && shown < limit; --r) {
             std::memcpy(record.bytes, file.block + (r - 1 - first) * Record::Size, Record::Size);
             oldest = r - 1;
-            if (!IsHidden(record.bytes, nameOffset))
+            const std::uint64_t fromNewest = whole - r;
+            const std::uint64_t bit = std::uint64_t{1} << (fromNewest % 64);
+            if (IsHidden(record.bytes, nameOffset)) {
+                hiddenBits[fromNewest / 64] |= bit;
+            } else {
+                hiddenBits[fromNewest / 64] &= ~bit;
                 ++shown;
+            }
         }
     }
+    lookedAt = whole - oldest;
     // The records are read from the start when the window takes them all.
     System::Seek(file.handle, 0);
     const std::uint64_t window = whole - oldest;
@@ -138,13 +156,19 @@ void ForEachNewestRecord(const DataFileLayout& layout, std::size_t nameOffset, c
         return;
     }
     const auto limit = static_cast<std::uint64_t>(ListedRecords(feed->listLimit));
-    ReadNewestRecords(file, hidden.kept == 0 ? limit : NewestWindow<Record>(file, nameOffset, limit));
+    const std::uint64_t whole = file.unread / Record::Size;
+    lookedAt = 0;
+    const std::uint64_t window = hidden.kept == 0 ? limit : NewestWindow<Record>(file, nameOffset, limit);
+    ReadNewestRecords(file, window);
+    // Counted from the newest, the record read next.
+    std::uint64_t fromNewest = whole > window ? window : whole;
     std::uint64_t shown = 0;
     while (shown < limit && !AtEndOfFile(file)) {
         ReadRecord(file, record.bytes);
         if (TakeIoError() != 0)
             break;
-        if (IsHidden(record.bytes, nameOffset))
+        --fromNewest;
+        if (fromNewest < lookedAt ? LookedAtHidden(fromNewest) : IsHidden(record.bytes, nameOffset))
             continue;
         show(record);
         ++shown;
