@@ -1,8 +1,10 @@
 // make_bench_bbs.cpp - writes a BBS's data files of a chosen size for the benchmark.
 //
-// Usage: make_bench_bbs DIRECTORY CALLERS
+// Usage: make_bench_bbs DIRECTORY CALLERS [SYSOP]
 // Writes DIRECTORY/callers.dat with CALLERS records, chat1.dat to chat8.dat
-// and oneliner.dat with 20 records, the size of a small board's files.
+// and oneliner.dat with 20 records, the size of a small board's files. With
+// SYSOP, every other call is SYSOP's, the newest among them: the board whose
+// feed hides its sysop.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,10 +24,14 @@ const char* const Locations[] = {"|07Springfield, |15IL", "Toronto, ON", "|12Syd
     "|09Nowhere |10& |11Everywhere"};
 const char* const Bauds[] = {"38400", "TELNET", "14400", "2400", "57600"};
 
-Caller CallerNumber(int index)
+std::string sysop;
+
+Caller CallerNumber(int index, int count)
 {
     Caller caller;
-    caller.userName = StoredText(std::string(Names[index % 6]) + " " + std::to_string(index % 977));
+    caller.userName = !sysop.empty() && (count - 1 - index) % 2 == 0
+        ? StoredText(sysop)
+        : StoredText(std::string(Names[index % 6]) + " " + std::to_string(index % 977));
     caller.location = Locations[index % 5];
     caller.baud = Bauds[index % 5];
     caller.dateTime = PackDateTime(2003 + index % 20, 1 + index % 12, 1 + index % 28, index % 24, index % 60);
@@ -74,14 +80,17 @@ bool WriteRecords(const std::string& path, int count, Encode encode)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_bench_bbs DIRECTORY CALLERS\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make_bench_bbs DIRECTORY CALLERS [SYSOP]\n");
         return 2;
     }
     const std::string directory = std::string(argv[1]) + "/";
     const int callers = std::atoi(argv[2]);
+    if (argc == 4)
+        sysop = argv[3];
 
-    bool written = WriteRecords(directory + "callers.dat", callers, [](int i) { return EncodeCaller(CallerNumber(i)); })
+    bool written = WriteRecords(directory + "callers.dat", callers,
+                       [callers](int i) { return EncodeCaller(CallerNumber(i, callers)); })
         && WriteRecords(directory + "oneliner.dat", OnelinerCount,
             [](int i) { return EncodeOneliner(OnelinerNumber(i)); });
     for (int node = 1; node <= NodeCount && written; ++node)

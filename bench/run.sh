@@ -129,6 +129,21 @@ feeds=()
 for size in "${sizes[@]}"; do feeds+=("$boards/callers-$size/bbs-status"); done
 measure feed 10 200 20 "${feeds[@]}"
 
+# The feed that hides its sysop, who made every other call, behind a full
+# Hidden line (255 bytes, the sysop's name last of 29), against the plain
+# feed of the same board, in the same rounds: the cost of hiding.
+say "timing bbs-status hiding its sysop"
+sysop_board=$boards/sysop-1000000
+mkdir -p "$sysop_board/plain" "$sysop_board/hidden"
+"$build/bench/make_bench_bbs" "$sysop_board" 1000000 Sysop
+hidden_line=$(printf 'Guest %02d,' $(seq 1 27))Viewer,Sysop
+for variant in plain hidden; do cp "$build/bbs-status" "$sysop_board/$variant/"; done
+printf 'Bench BBS\r\n%s/\r\n9\r\n' "$sysop_board" >"$sysop_board/plain/bbs-status.cfg"
+printf 'Bench BBS\r\n%s/\r\n9\r\n\r\n\r\n%s\r\n' "$sysop_board" "$hidden_line" >"$sysop_board/hidden/bbs-status.cfg"
+! grep -q '"userName":"Sysop"' <("$sysop_board/hidden/bbs-status" </dev/null) \
+  || { echo "bench: the hidden feed shows its sysop" >&2; exit 1; }
+measure hidden 10 200 20 "$sysop_board/plain/bbs-status" "$sysop_board/hidden/bbs-status"
+
 load_after=$(cut -d ' ' -f 1 /proc/loadavg)
 
 say "peak resident memory"
@@ -146,12 +161,14 @@ done
 memory tembrix-1000000 "$boards/callers-1000000/tembrix"
 
 # valgrind cannot see the allocations of a static executable, whose malloc
-# is its own; the heap shows in the system calls that grow it (brk, mmap).
+# is its own; the heap shows in the system calls that grow it (brk, mmap),
+# traced one by one so that a mapped file can be told from heap memory.
 say "system calls"
 syscalls() { # name command...
   local name=$1
   shift
   strace -f -c -U name,calls -o "$results/syscalls-$name.txt" "$@" </dev/null >/dev/null
+  strace -f -qq -e trace=brk,mmap,mremap,munmap -o "$results/heap-$name.txt" "$@" </dev/null >/dev/null
 }
 syscalls do_nothing_musl "$nothing_musl"
 syscalls do_nothing_glibc "$nothing_glibc"
@@ -182,6 +199,15 @@ done
 
 # The load test's figures: nginx's micro-cache against the same bytes as a
 # static file and against the programs uncached, on the sample BBS.
+# The feed's instructions: the sample board's, and the board whose feed
+# hides its sysop, plain and hidden.
+for variant in plain hidden; do
+  (cd "$sysop_board/$variant" && valgrind --tool=callgrind --callgrind-out-file="$results/ir-feed-$variant.out" \
+    ./bbs-status </dev/null >/dev/null 2>&1)
+done
+(cd "$sample" && valgrind --tool=callgrind --callgrind-out-file="$results/ir-feed-sample.out" ./bbs-status \
+  </dev/null >/dev/null 2>&1)
+
 say "the micro-cache under load"
 python3 -B tests/servers/load_test.py --figures-only --figures-json "$results/load.json" \
   --programs "$build" --sample-bbs "$build/tools/sample_bbs" >"$results/load.md"

@@ -102,6 +102,7 @@ struct RecordFile {
     std::uint64_t position = 0;    // bytes handed out, a short record's included
     std::uint64_t readOffset = 0;  // the file's offset after the block
     std::uint64_t unread = 0;      // bytes up to the size the file had when opened
+    std::int64_t modified = 0;     // its last modification then, in seconds since 1970
     std::uint64_t recordsLeft = 0; // records still to hand out
     std::size_t next = 0;          // the block's next record
     std::size_t end = 0;           // the end of the block's bytes

@@ -15,6 +15,12 @@ std::uint8_t NodeLoopLimit(const Text& nodeLimit)
 // One node's file at a time. Program-wide, as every RecordFile: too large
 // for the stack.
 static RecordFile file;
+static std::int64_t lastModified = 0;
+
+std::int64_t LastNodeFileModified()
+{
+    return lastModified;
+}
 
 bool ReadNodeFile(const Text& dataPath, std::uint8_t node, NodeRecord& record, NodeWalkEnd& end)
 {
@@ -30,6 +36,7 @@ bool ReadNodeFile(const Text& dataPath, std::uint8_t node, NodeRecord& record, N
     ReadRecord(file, record.bytes);
     std::int32_t error = TakeIoError();
     const std::uint64_t bytesRead = file.position;
+    lastModified = file.modified;
     CloseFile(file);
     TakeIoError();
     if (error != 0) {

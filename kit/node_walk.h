@@ -29,6 +29,10 @@ struct NodeWalkEnd {
 // pending: a failure is put into end instead.
 bool ReadNodeFile(const Text& dataPath, std::uint8_t node, NodeRecord& record, NodeWalkEnd& end);
 
+// The last modification, in seconds since 1970, that the node file read
+// last had when it was opened: during a visit, the visited node's.
+std::int64_t LastNodeFileModified();
+
 // Visits nodes 1 up to the limit minus one, the counter wrapping from 255
 // to 0, so that a limit of 1 visits node 0 last and 0 stops after node 255.
 // The first node whose file is missing or shorter than a record ends the

@@ -11,7 +11,8 @@ void OpenRecordFile(RecordFile& file, const Text& path, std::size_t recordSize)
     // write them.
     System::FileHandle handle;
     std::uint64_t size = 0;
-    std::int32_t error = System::OpenForReading(path, handle, size);
+    std::int64_t modified = 0;
+    std::int32_t error = System::OpenForReading(path, handle, size, modified);
     if (error != 0) {
         SetIoError(error);
         return;
@@ -26,6 +27,7 @@ void OpenRecordFile(RecordFile& file, const Text& path, std::size_t recordSize)
     file.position = 0;
     file.readOffset = 0;
     file.unread = size;
+    file.modified = modified;
     file.recordsLeft = UINT64_MAX;
     file.next = 0;
     file.end = 0;

@@ -29,8 +29,9 @@ constexpr FileHandle NoHandle = -1;
 // directory, a FIFO, a device) is refused without waiting on it, and so is a
 // path holding a NUL byte.
 std::int32_t OpenForReading(const Text& path, FileHandle& handle);
-// The same, with the file's size at the moment it was opened.
-std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t& size);
+// The same, with the file's size and its last modification (seconds since
+// 1970) at the moment it was opened.
+std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t& size, std::int64_t& modified);
 
 // Reads up to count bytes; count becomes the number read, 0 at the end.
 std::int32_t Read(FileHandle handle, void* buffer, std::size_t& count);

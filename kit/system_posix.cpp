@@ -13,13 +13,15 @@ namespace System {
 std::int32_t OpenForReading(const Text& path, FileHandle& handle)
 {
     std::uint64_t size = 0;
-    return OpenForReading(path, handle, size);
+    std::int64_t modified = 0;
+    return OpenForReading(path, handle, size, modified);
 }
 
-std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t& size)
+std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t& size, std::int64_t& modified)
 {
     handle = NoHandle;
     size = 0;
+    modified = 0;
     char name[256];
     if (!CopyAsPath(path, name))
         return ENOENT;
@@ -49,6 +51,7 @@ std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t&
     }
     handle = fd;
     size = static_cast<std::uint64_t>(status.st_size);
+    modified = static_cast<std::int64_t>(status.st_mtime);
     return 0;
 }
 

@@ -27,13 +27,15 @@ static std::int32_t LastError()
 std::int32_t OpenForReading(const Text& path, FileHandle& handle)
 {
     std::uint64_t size = 0;
-    return OpenForReading(path, handle, size);
+    std::int64_t modified = 0;
+    return OpenForReading(path, handle, size, modified);
 }
 
-std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t& size)
+std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t& size, std::int64_t& modified)
 {
     handle = NoHandle;
     size = 0;
+    modified = 0;
     char name[256];
     if (!CopyAsPath(path, name))
         return ERROR_INVALID_NAME;
@@ -64,6 +66,10 @@ std::int32_t OpenForReading(const Text& path, FileHandle& handle, std::uint64_t&
     }
     handle = std::bit_cast<FileHandle>(file);
     size = static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+    // 100 ns ticks since 1601.
+    const std::uint64_t ticks = static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32
+        | information.ftLastWriteTime.dwLowDateTime;
+    modified = static_cast<std::int64_t>(ticks / 10000000) - 11644473600LL;
     return 0;
 }
 

@@ -1,8 +1,6 @@
 // clock.cpp - calendar arithmetic, and the offset of a local time.
 #include "clock.h"
 
-#include <cstring>
-
 std::int64_t DaysFromCivil(std::int64_t year, std::uint32_t month, std::uint32_t day)
 {
     // Years counted from March, so that the leap day ends a year; eras of
@@ -35,15 +33,6 @@ std::int64_t SecondsFromCivil(std::int64_t year, std::int64_t month, std::int64_
 {
     return DaysFromCivil(year, static_cast<std::uint32_t>(month), static_cast<std::uint32_t>(day)) * 86400
         + hour * 3600 + minute * 60 + second;
-}
-
-bool TerminatedPath(const Text& path, char (&name)[256])
-{
-    if (std::memchr(path.chars, '\0', path.length) != nullptr)
-        return false;
-    std::memcpy(name, path.chars, path.length);
-    name[path.length] = '\0';
-    return true;
 }
 
 std::int32_t OffsetAtLocalTime(std::int64_t local)

@@ -1,5 +1,5 @@
-// clock.h - the times the feed writes: the host's zone and clock, and the
-// node files' modification times.
+// clock.h - the times the feed writes: the host's zone and clock; the node
+// files' modification times come with their opening (node_walk.h).
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,6 @@ void LoadZone();
 std::int64_t Now();
 // The zone's offset from UTC, in seconds east, in force at the instant t.
 std::int32_t UtcOffsetAt(std::int64_t t);
-// The file's last modification, in seconds since 1970; false when the file
-// cannot be asked.
-bool ModificationTime(const Text& path, std::int64_t& seconds);
 
 } // namespace Clock
 
@@ -36,10 +33,6 @@ CivilDate CivilFromDays(std::int64_t days);
 // Seconds since 1970 of a date and time, counted as if in UTC.
 std::int64_t SecondsFromCivil(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
     std::int64_t minute, std::int64_t second);
-
-// The path as the C library takes it, NUL-terminated; false for a path
-// holding a NUL, which would name another file.
-bool TerminatedPath(const Text& path, char (&name)[256]);
 
 // The offset that the host's zone had at a local date and time, given as
 // seconds since 1970 counted as if the zone were UTC. A local time that a

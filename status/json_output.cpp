@@ -89,14 +89,32 @@ constexpr std::size_t LongestEncoding = 6;
 
 void JsonOutput::Flush()
 {
+    WriteText(pending, used);
+    used = 0;
     FlushOutput();
     if (IoErrorPending())
         ExitProgram(0);
 }
 
-void JsonOutput::Append(const char* bytes, std::size_t count)
+void JsonOutput::HandOn(const char* bytes, std::size_t count)
 {
-    WriteText(bytes, count);
+    WriteText(pending, used);
+    used = 0;
+    if (count >= sizeof pending) {
+        WriteText(bytes, count);
+        return;
+    }
+    std::memcpy(pending, bytes, count);
+    used = count;
+}
+
+char* JsonOutput::Reserve(std::size_t count)
+{
+    if (count > sizeof pending - used) {
+        WriteText(pending, used);
+        used = 0;
+    }
+    return pending + used;
 }
 
 void JsonOutput::PutCharacter(std::uint32_t character)
@@ -126,11 +144,11 @@ JsonOutput& JsonOutput::String(const char* ascii)
 
 JsonOutput& JsonOutput::CodePage437String(const char* bytes, std::size_t count)
 {
-    // A text is at most 255 characters, initials 383: composed whole, each
-    // byte's encoding copied from the table, then handed on in one piece.
-    char quoted[2 + LongestEncoding * 384];
+    // A text is at most 255 characters, initials 383: composed in place,
+    // each byte's encoding copied from the table.
     if (count > 384)
         count = 384;
+    char* const quoted = Reserve(2 + LongestEncoding * count);
     char* at = quoted;
     *at++ = '"';
     for (std::size_t i = 0; i < count; ++i) {
@@ -139,7 +157,7 @@ JsonOutput& JsonOutput::CodePage437String(const char* bytes, std::size_t count)
         at += encoded.length;
     }
     *at++ = '"';
-    Append(quoted, static_cast<std::size_t>(at - quoted));
+    used += static_cast<std::size_t>(at - quoted);
     return *this;
 }
 

@@ -8,8 +8,9 @@
 
 #include "text.h"
 
-// Hands its bytes to the output stream, which gathers them into as few
-// writes as the document's size needs. Every string is
+// Gathers the document in a buffer of its own and hands it to the output
+// stream a buffer at a time, which writes it in as few writes as its size
+// needs: a document is made of many short pieces. Every string is
 // escaped so that the document can stand inside an HTML script element:
 // quote, backslash, <, > and & and every control character are written as
 // escapes, and never as themselves.
@@ -48,6 +49,22 @@ public:
     void Flush();
 
 private:
-    void Append(const char* bytes, std::size_t count);
+    void Append(const char* bytes, std::size_t count)
+    {
+        if (count > sizeof pending - used) {
+            HandOn(bytes, count);
+            return;
+        }
+        std::memcpy(pending + used, bytes, count);
+        used += count;
+    }
+    // Room for count bytes at the end of the buffer, handing on what it
+    // holds when they would not fit; count is at most the buffer's size.
+    char* Reserve(std::size_t count);
+    void HandOn(const char* bytes, std::size_t count);
     void PutCharacter(std::uint32_t character);
+
+    // The sample board's document fits whole.
+    char pending[16384];
+    std::size_t used = 0;
 };

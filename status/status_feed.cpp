@@ -191,12 +191,9 @@ void WriteNodes()
         const auto& bytes = record.bytes;
         out.Raw(separator).Raw("{\"node\":").Number(node);
         out.Raw(bytes[NodeRecord::InUseOffset] == 0 ? ",\"inUse\":false" : ",\"inUse\":true");
+        // When the node file was opened: taken with its size, no call of its own.
         out.Raw(",\"since\":");
-        std::int64_t changed = 0;
-        if (Clock::ModificationTime(NodeFilePath(feed->dataPath, node), changed))
-            UtcTime(changed);
-        else
-            out.Raw("null");
+        UtcTime(LastNodeFileModified());
         if (bytes[NodeRecord::InUseOffset] != 0 && !IsHiddenRecord(hidden, bytes, NodeRecord::HandleOffset)) {
             out.Raw(",\"handle\":");
             PersonText(bytes, NodeRecord::HandleOffset);
