@@ -75,18 +75,27 @@ static void Append(const char* bytes, std::size_t count)
     }
 }
 
-static void WriteThrough(const char* bytes, std::size_t count, bool endLine)
+// Whether a write may go on; when it may not for a reason of the stream's
+// own, that reason becomes the pending error.
+static bool MayWrite()
 {
     if (pendingIoError != 0)
-        return;
+        return false;
     if (Output.state != FileState::Writing) {
         SetIoError(FileNotOpenForWriting);
-        return;
+        return false;
     }
     if (outputFailure != 0) {
         SetIoError(outputFailure);
-        return;
+        return false;
     }
+    return true;
+}
+
+static void WriteThrough(const char* bytes, std::size_t count, bool endLine)
+{
+    if (!MayWrite())
+        return;
     Append(bytes, count);
     if (endLine)
         Append("\r\n", 2);
@@ -115,6 +124,25 @@ void WriteLine(const Text& text)
 void WriteLine()
 {
     WriteThrough(nullptr, 0, true);
+}
+
+OutputRoom ReserveOutput(std::size_t least)
+{
+    if (!MayWrite())
+        return {nullptr, 0};
+    if (sizeof outputBuffer - outputSize < least) {
+        FlushOutput();
+        if (pendingIoError != 0)
+            return {nullptr, 0};
+    }
+    return {outputBuffer + outputSize, sizeof outputBuffer - outputSize};
+}
+
+void CommitOutput(std::size_t count)
+{
+    outputSize += count;
+    if (outputSize == sizeof outputBuffer)
+        FlushOutput();
 }
 
 Text ProgramPath()

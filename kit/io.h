@@ -58,6 +58,20 @@ void WriteLine(const char* bytes, std::size_t count);
 // failure is left pending, and nothing more is written after it.
 void FlushOutput();
 
+// Room to compose output in place, at the end of the output stream's own
+// buffer, for a writer of many short pieces: at least `least` bytes (at
+// most 64 KiB), what the buffer holds handed on first when less is free.
+// CommitOutput(count) then makes the first count bytes composed there part
+// of the output; until then they are not. The room is empty when nothing
+// more may be written: a failure is pending, or the stream is not open for
+// writing, which is then left pending as a write would leave it.
+struct OutputRoom {
+    char* at;
+    std::size_t size;
+};
+OutputRoom ReserveOutput(std::size_t least);
+void CommitOutput(std::size_t count);
+
 // Opens an existing regular file for reading only.
 void OpenTextFile(TextFile& file, const Text& path);
 

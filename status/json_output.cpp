@@ -89,32 +89,44 @@ constexpr std::size_t LongestEncoding = 6;
 
 void JsonOutput::Flush()
 {
-    WriteText(pending, used);
-    used = 0;
+    Commit();
     FlushOutput();
     if (IoErrorPending())
         ExitProgram(0);
 }
 
-void JsonOutput::HandOn(const char* bytes, std::size_t count)
+void JsonOutput::Commit()
 {
-    WriteText(pending, used);
-    used = 0;
-    if (count >= sizeof pending) {
-        WriteText(bytes, count);
-        return;
-    }
-    std::memcpy(pending, bytes, count);
-    used = count;
+    CommitOutput(static_cast<std::size_t>(roomNext - roomStart));
+    roomStart = roomNext = roomEnd = nullptr;
 }
 
-char* JsonOutput::Reserve(std::size_t count)
+char* JsonOutput::Room(std::size_t count)
 {
-    if (count > sizeof pending - used) {
-        WriteText(pending, used);
-        used = 0;
+    if (count <= static_cast<std::size_t>(roomEnd - roomNext))
+        return roomNext;
+    Commit();
+    const OutputRoom room = ReserveOutput(count);
+    if (room.size < count)
+        return nullptr;
+    roomStart = roomNext = room.at;
+    roomEnd = room.at + room.size;
+    return roomNext;
+}
+
+void JsonOutput::AppendSlowly(const char* bytes, std::size_t count)
+{
+    // In pieces a buffer takes, should a text ever be larger than one.
+    constexpr std::size_t LargestPiece = 4096;
+    while (count > 0) {
+        const std::size_t piece = count < LargestPiece ? count : LargestPiece;
+        if (Room(piece) == nullptr)
+            return;
+        std::memcpy(roomNext, bytes, piece);
+        roomNext += piece;
+        bytes += piece;
+        count -= piece;
     }
-    return pending + used;
 }
 
 void JsonOutput::PutCharacter(std::uint32_t character)
@@ -148,16 +160,17 @@ JsonOutput& JsonOutput::CodePage437String(const char* bytes, std::size_t count)
     // each byte's encoding copied from the table.
     if (count > 384)
         count = 384;
-    char* const quoted = Reserve(2 + LongestEncoding * count);
-    char* at = quoted;
-    *at++ = '"';
+    char* composed = Room(2 + LongestEncoding * count);
+    if (composed == nullptr)
+        return *this;
+    *composed++ = '"';
     for (std::size_t i = 0; i < count; ++i) {
         const Encoded& encoded = CodePage437Json[static_cast<unsigned char>(bytes[i])];
-        std::memcpy(at, encoded.bytes, LongestEncoding);
-        at += encoded.length;
+        std::memcpy(composed, encoded.bytes, LongestEncoding);
+        composed += encoded.length;
     }
-    *at++ = '"';
-    used += static_cast<std::size_t>(at - quoted);
+    *composed++ = '"';
+    roomNext = composed;
     return *this;
 }
 

@@ -8,9 +8,9 @@
 
 #include "text.h"
 
-// Gathers the document in a buffer of its own and hands it to the output
-// stream a buffer at a time, which writes it in as few writes as its size
-// needs: a document is made of many short pieces. Every string is
+// Composes the document in place in the output stream's buffer, which
+// writes it in as few writes as its size needs: a document is made of many
+// short pieces, each copied once. Every string is
 // escaped so that the document can stand inside an HTML script element:
 // quote, backslash, <, > and & and every control character are written as
 // escapes, and never as themselves.
@@ -51,20 +51,24 @@ public:
 private:
     void Append(const char* bytes, std::size_t count)
     {
-        if (count > sizeof pending - used) {
-            HandOn(bytes, count);
+        if (count > static_cast<std::size_t>(roomEnd - roomNext)) {
+            AppendSlowly(bytes, count);
             return;
         }
-        std::memcpy(pending + used, bytes, count);
-        used += count;
+        std::memcpy(roomNext, bytes, count);
+        roomNext += count;
     }
-    // Room for count bytes at the end of the buffer, handing on what it
-    // holds when they would not fit; count is at most the buffer's size.
-    char* Reserve(std::size_t count);
-    void HandOn(const char* bytes, std::size_t count);
+    void AppendSlowly(const char* bytes, std::size_t count);
+    // Room for count bytes (at most 64 KiB) at roomNext: what was composed is
+    // committed and the stream's free room taken anew when less is left.
+    // Null when nothing more may be written; the piece is then dropped.
+    char* Room(std::size_t count);
+    void Commit();
     void PutCharacter(std::uint32_t character);
 
-    // The sample board's document fits whole.
-    char pending[16384];
-    std::size_t used = 0;
+    // The part of the output stream's buffer being composed in: from
+    // roomStart to roomNext composed, not yet committed; free up to roomEnd.
+    char* roomStart = nullptr;
+    char* roomNext = nullptr;
+    char* roomEnd = nullptr;
 };
