@@ -3,13 +3,7 @@
 // Apache's service, so it says whose rights it used and how to see theirs.
 #include "check_system.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "windows_api.h"
 
 #include <array>
 #include <cstring>

@@ -3,13 +3,7 @@
 // about in the ANSI one, as the page kit opens them.
 #include "check_system.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "windows_api.h"
 #include <winnetwk.h>
 
 #include <array>

@@ -1,13 +1,7 @@
 // system_win32.cpp - the operating system calls of the kit, for Windows.
 #include "system.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "windows_api.h"
 
 #include <bit>
 
