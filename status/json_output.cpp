@@ -98,7 +98,7 @@ void JsonOutput::Flush()
 void JsonOutput::Commit()
 {
     CommitOutput(static_cast<std::size_t>(roomNext - roomStart));
-    roomStart = roomNext = roomEnd = nullptr;
+    roomStart = roomNext = roomEnd = nowhere;
 }
 
 char* JsonOutput::Room(std::size_t count)

@@ -68,7 +68,10 @@ private:
 
     // The part of the output stream's buffer being composed in: from
     // roomStart to roomNext composed, not yet committed; free up to roomEnd.
-    char* roomStart = nullptr;
-    char* roomNext = nullptr;
-    char* roomEnd = nullptr;
+    // Before the first piece and after a commit, no room, at a place that
+    // is never null.
+    static inline char nowhere[1] = {};
+    char* roomStart = nowhere;
+    char* roomNext = nowhere;
+    char* roomEnd = nowhere;
 };
