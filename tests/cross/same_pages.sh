@@ -13,6 +13,8 @@
 # three pages.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=../support/feed_time.sh
+source tests/support/feed_time.sh
 
 native=$1 other=$2 emulator=${3:-}
 board="Harbour Lights BBS"
@@ -61,6 +63,7 @@ for path in "$other"/*; do
   answer "$program" "$scratch/native.out"
   cp "$path" "$site/$program"
   answer "$program" "$scratch/other.out" "$emulator"
+  [ "$program" != bbs-status ] || without_feed_time "$scratch/native.out" "$scratch/other.out"
   cp "$scratch/native/$program" "$site/$program"
   compared=$((compared + 1))
   case $program in

@@ -101,6 +101,7 @@ readme_step() { # log name, command line
 }
 
 source tests/support/expect.sh
+source tests/support/feed_time.sh
 
 # --- The source tree, as an unpacked copy, without git ----------------------
 mkdir -p "$root$source_dir"
@@ -229,6 +230,7 @@ fetch_pages() { # server name, port
       tembrix | quandelo | 5morvane) expect "$1: $page answers 200 text/html ($answer)" test "${answer%%;*}" = "200 text/html" ;;
       *) expect "$1: $page answers 200 ($answer)" test "${answer%% *}" = 200 ;;
     esac
+    [ "$page" != bbs-status ] || without_feed_time "$work/$page.expected" "$work/$page.$1"
     expect "$1: $page's bytes are the build tree's program's, the board's data" cmp "$work/$page.expected" "$work/$page.$1"
   done
   # The configuration names the BBS's data directory: never sent, nor

@@ -209,7 +209,8 @@ def check_missing_data(site, server, checks):
 
 def check_feed(site, server, checks):
     """The JSON feed: 200, application/json, a body that parses, and the
-    same document as the program's own answer; a missing .cfg is a 500
+    same document as the program's own answer (but for when each was
+    made, which may be a second apart); a missing .cfg is a 500
     with a JSON error."""
     response = fetch(server.port, FEED)
     own = page_body(site.run_direct(FEED))
@@ -218,7 +219,7 @@ def check_feed(site, server, checks):
     except ValueError:
         document = None
     checks.expect("bbs-status feed", response.status == 200 and response.media_type() == "application/json"
-                  and response.body == own and isinstance(document, dict)
+                  and same_answer(response.body, own) and isinstance(document, dict)
                   and document.get("board") == BOARD_NAME and len(document.get("callers", [])) > 0, response)
     config = os.path.join(site.cgi_dir, FEED + ".cfg")
     cases = [("bbs-status without bbs-status.cfg", moved_away)]

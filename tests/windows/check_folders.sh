@@ -15,7 +15,7 @@ linux=$1 zipped=$2 wine=$3
 board="Harbour Lights BBS"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-nodes=$(grep -c '^node[[:space:]]' tools/sample-bbs.txt)
+node_limit=$("$linux/tools/sample_bbs" describe tools/sample-bbs.txt --node-limit)
 
 windows_path() { # Linux path: the same place as Wine's Z: drive names it
   printf 'Z:%s' "${1//\//\\}"
@@ -30,7 +30,7 @@ make_folder() { # folder, DataPath
     printf '%s\r\n%s\r\n' "$board" "$2" >"$1/$program.cfg"
   done
   for program in quandelo bbs-status; do
-    printf '%s\r\n%s\r\n%s\r\n' "$board" "$2" "$((nodes + 1))" >"$1/$program.cfg"
+    printf '%s\r\n%s\r\n%s\r\n' "$board" "$2" "$node_limit" >"$1/$program.cfg"
   done
 }
 

@@ -9,6 +9,8 @@
 # and exit status must be equal, and be the sample BBS's page.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=../support/feed_time.sh
+source tests/support/feed_time.sh
 
 linux=$1 windows=$2 wine=$3
 board="Harbour Lights BBS"
@@ -17,12 +19,12 @@ trap 'rm -rf "$scratch"' EXIT
 
 mkdir "$scratch/bbs" "$scratch/linux" "$scratch/windows"
 "$linux/tools/sample_bbs" write tools/sample-bbs.txt "$scratch/bbs" >/dev/null
-nodes=$(grep -c '^node[[:space:]]' tools/sample-bbs.txt)
+node_limit=$("$linux/tools/sample_bbs" describe tools/sample-bbs.txt --node-limit)
 windows_data="Z:${scratch//\//\\}\\bbs\\"
 
 configure() { # program, DataPath: the .cfg's lines
   case $1 in
-    quandelo | bbs-status) printf '%s\r\n%s\r\n%s\r\n' "$board" "$2" "$((nodes + 1))" ;;
+    quandelo | bbs-status) printf '%s\r\n%s\r\n%s\r\n' "$board" "$2" "$node_limit" ;;
     *) printf '%s\r\n%s\r\n' "$board" "$2" ;;
   esac
 }
@@ -39,6 +41,7 @@ for program in tembrix quandelo 5morvane bbs-status; do
   status=0
   (cd "$scratch/windows" && WINEDEBUG=-all "$wine" "./$program.exe" </dev/null >"$scratch/windows.out") || status=$?
   echo "exit $status" >>"$scratch/windows.out"
+  [ "$program" != bbs-status ] || without_feed_time "$scratch/linux.out" "$scratch/windows.out"
   if ! grep -q "$board" "$scratch/linux.out" || ! grep -qx 'exit 0' "$scratch/linux.out"; then
     echo "FAIL $program: the Linux build gave no page of the sample BBS"
     failures=$((failures + 1))
