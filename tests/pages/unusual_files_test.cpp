@@ -124,6 +124,10 @@ TEST(UnusualFiles, ReadOnlyDataIsShownUnreadableDataIsNot)
     constexpr unsigned Nobody = 65534;
     if (root && !OthersCanReach(fs::temp_directory_path() / "sandbox"))
         GTEST_SKIP() << "the temporary directory is out of reach of other accounts";
+    // The programs run as another account, and so does an emulator that runs them.
+    const std::string emulator = Emulator();
+    if (root && emulator.find('/') != std::string::npos && !OthersCanReach(fs::absolute(emulator)))
+        GTEST_SKIP() << "the emulator " << emulator << " is out of reach of other accounts";
     struct Case {
         const char* name;
         fs::perms mode;
