@@ -121,6 +121,21 @@ Setup ManyCallersListed(const std::vector<std::string>& lines)
     };
 }
 
+// 10 callers Dee, then 20 of the sample board's callers, all hidden, and
+// the feed's configuration with this ListLimit.
+Setup DeeBehindHiddenCallers(const std::string& listLimit)
+{
+    return [listLimit](const CheckSetup& s) {
+        std::string callers;
+        for (int i = 0; i < 10; ++i)
+            callers += EncodeCaller({"Dee", "Oslo", "2400", 0, 1, 104});
+        for (int i = 0; i < 10; ++i)
+            callers += PageFixture::CallersFile(2);
+        s.WriteData("callers.dat", callers);
+        s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", listLimit, "", "Sysop,<b>Bold</b>,Tom & Jerry"});
+    };
+}
+
 // The feed's NodeLimit with node files 1 to present, quandelo's the same.
 Setup FeedNodes(const std::string& nodeLimit, int present)
 {
@@ -591,28 +606,10 @@ const Row Rows[] = {
         [](const CheckSetup&, const ProgramAssessment& a) { EXPECT_EQ(a.status.hiddenNames, 1); }},
     // 10 callers Dee, then 20 hidden: ListLimit 2 reads back 16 records and
     // finds none to show; ListLimit 3 reads back 24 and finds Dee.
-    {"Hidden beyond the read-back bound shows none", ProgramKind::StatusFeed,
-        [](const CheckSetup& s) {
-            std::string callers;
-            for (int i = 0; i < 10; ++i)
-                callers += EncodeCaller({"Dee", "Oslo", "2400", 0, 1, 104});
-            for (int i = 0; i < 10; ++i)
-                callers += PageFixture::CallersFile(2);
-            s.WriteData("callers.dat", callers);
-            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "2", "", "Sysop,<b>Bold</b>,Tom & Jerry"});
-        },
-        {}, {PageOutcome::Whole, 3, 0, 0}, nullptr, "Test Board", false},
-    {"Hidden within the read-back bound", ProgramKind::StatusFeed,
-        [](const CheckSetup& s) {
-            std::string callers;
-            for (int i = 0; i < 10; ++i)
-                callers += EncodeCaller({"Dee", "Oslo", "2400", 0, 1, 104});
-            for (int i = 0; i < 10; ++i)
-                callers += PageFixture::CallersFile(2);
-            s.WriteData("callers.dat", callers);
-            s.WriteConfig("bbs-status.cfg", {"Test Board", "{data}/", "4", "3", "", "Sysop,<b>Bold</b>,Tom & Jerry"});
-        },
-        {}, {PageOutcome::Whole, 3, 3, 0}, nullptr, "Test Board", false},
+    {"Hidden beyond the read-back bound shows none", ProgramKind::StatusFeed, DeeBehindHiddenCallers("2"), {},
+        {PageOutcome::Whole, 3, 0, 0}, nullptr, "Test Board", false},
+    {"Hidden within the read-back bound", ProgramKind::StatusFeed, DeeBehindHiddenCallers("3"), {},
+        {PageOutcome::Whole, 3, 3, 0}, nullptr, "Test Board", false},
     // "Tom & Jerry" and 61 names ",Zzz" fill 255 bytes exactly; ",Sysop"
     // after them is cut off, and Sysop shown.
     {"Hidden line of 255 bytes is whole", ProgramKind::StatusFeed,
