@@ -326,7 +326,10 @@ def check_newer_feed(browser, feed, checks):
         # An override is cleared before another is taken.
         browser.send("Emulation.setTimezoneOverride", {"timezoneId": ""})
         browser.send("Emulation.setTimezoneOverride", {"timezoneId": zone})
-        browser.evaluate("location.reload()")
+        # The old page is left behind first: until the reload is done it
+        # still shows the feed, in the zone before.
+        browser.evaluate("window.beforeReload = true; location.reload()")
+        browser.wait_until("document.readyState === 'complete' && window.beforeReload === undefined", 3 * REFRESH_SECONDS)
         shown = wait_good(browser, "Newer Feed", 3 * REFRESH_SECONDS)
         expected_callers = [["9", "Cy", "", "2400", "3", "2024-03-16 10:40:00 (BBS clock)"],
                             ["8", "Bo", "", "2400", "2", visitor_time("2024-10-27T02:30:00-03:30", zone)],
